@@ -1,0 +1,65 @@
+// Debug and error lines, each with an optional context object; tests capture them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+// Anything a log line can point at: a scene object, a component, a file.
+class LogContext
+{
+public:
+    virtual ~LogContext() = default;
+    virtual std::string LogName() const = 0;
+};
+
+enum class LogLevel
+{
+    Debug,
+    Error
+};
+
+struct LogEntry
+{
+    LogLevel level = LogLevel::Debug;
+    std::string message;
+    std::string contextName;           // empty when the line has no context
+    const LogContext* context = nullptr; // identity only: never dereference after the call
+};
+
+class Log
+{
+public:
+    static void Debug(const std::string& message, const LogContext* context = nullptr);
+    static void Error(const std::string& message, const LogContext* context = nullptr);
+    static void Write(LogLevel level, const std::string& message, const LogContext* context);
+
+    // Where lines go when nothing captures them; stderr by default. A null sink silences the log.
+    using Sink = std::function<void(const LogEntry&)>;
+    static void SetSink(Sink sink);
+    static void SetDebugEnabled(bool enabled);
+};
+
+// Collects every line written while it lives (the innermost capture wins); lines do not reach the sink.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& Entries() const { return m_Entries; }
+    std::vector<std::string> Messages(LogLevel level) const;
+    bool Contains(const std::string& message) const;
+    int Count(const std::string& message) const;
+    void Clear() { m_Entries.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogEntry> m_Entries;
+    LogCapture* m_Outer = nullptr;
+};
+} // namespace platform

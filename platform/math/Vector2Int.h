@@ -1,0 +1,17 @@
+// Two-component integer vector (screen sizes in pixels).
+#pragma once
+
+namespace platform
+{
+struct Vector2Int
+{
+    int x = 0;
+    int y = 0;
+
+    constexpr Vector2Int() = default;
+    constexpr Vector2Int(int x_, int y_) : x(x_), y(y_) {}
+    constexpr Vector2Int operator+(Vector2Int o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2Int operator-(Vector2Int o) const { return {x - o.x, y - o.y}; }
+    constexpr bool operator==(const Vector2Int&) const = default;
+};
+} // namespace platform
