@@ -1,0 +1,88 @@
+// Shared pieces of field reading and writing.
+#include "platform/object/Serialization.h"
+
+#include "platform/object/SceneObject.h"
+
+namespace platform
+{
+void ReadContext::Problem(const std::string& what) { Problem(Path(), what); }
+
+void ReadContext::Problem(const std::string& path, const std::string& what)
+{
+    m_Problems.push_back(m_File + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what);
+}
+
+std::string ReadContext::Path() const
+{
+    std::string out;
+    for (const auto& s : m_Path)
+    {
+        if (!out.empty() && s.front() != '[')
+            out += '.';
+        out += s;
+    }
+    return out;
+}
+
+namespace detail
+{
+Component* FindComponent(SceneObject* object, bool (*matches)(Component*))
+{
+    for (const auto& c : object->Components())
+        if (matches(c.get()))
+            return c.get();
+    return nullptr;
+}
+
+const char* JsonTypeName(const Json& j)
+{
+    switch (j.type())
+    {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "something else";
+    }
+}
+
+void ReadFieldsOf(const std::vector<FieldInfo>& fields, void* owner, const Json& j, ReadContext& ctx,
+                  const char* typeName)
+{
+    if (!j.is_object())
+        return ctx.Problem(std::string("expected an ") + typeName + ", found " + JsonTypeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+    {
+        PathScope scope(ctx, it.key());
+        const FieldInfo* field = nullptr;
+        for (const auto& f : fields)
+            if (f.name == it.key())
+                field = &f;
+        if (!field)
+        {
+            ctx.Problem("unknown field");
+            continue;
+        }
+        field->read(owner, it.value(), ctx);
+    }
+}
+
+Json WriteFieldsOf(const std::vector<FieldInfo>& fields, const void* owner, WriteContext& ctx)
+{
+    Json out = Json::object();
+    for (const auto& f : fields)
+        out[f.name] = f.write(owner, ctx);
+    return out;
+}
+
+void CopyFieldsOf(const std::vector<FieldInfo>& fields, const void* source, void* target, CopyContext& ctx)
+{
+    for (const auto& f : fields)
+        f.copy(source, target, ctx);
+}
+} // namespace detail
+} // namespace platform

@@ -1,0 +1,548 @@
+// World: object lifetime, activation, the hook lists and deferred destruction.
+#include "platform/object/World.h"
+
+#include "platform/object/SceneObject.h"
+
+#include <algorithm>
+
+namespace platform
+{
+World::World() = default;
+
+World::~World()
+{
+    // Tear down without calling hooks: the engine around us is going away too.
+    for (auto& o : m_Objects)
+        o->MarkDestroyed();
+    for (auto& o : m_Templates)
+        o->MarkDestroyed();
+}
+
+// ---- Creating objects -------------------------------------------------------------------------------------
+
+SceneObject& World::NewObject(const std::string& name, Transform* parent, bool dormant)
+{
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
+    SceneObject& ref = *object;
+    ref.m_Id = m_NextObjectId++;
+    ref.m_Dormant = dormant;
+    const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
+    auto transform = std::make_unique<Transform>();
+    ref.m_Transform = transform.get();
+    transform->m_Object = &ref;
+    transform->m_Type = &transformType;
+    ref.m_Components.push_back(std::move(transform));
+    m_Objects.push_back(std::move(object));
+    if (parent)
+    {
+        ref.m_Transform->m_Parent = parent;
+        parent->m_Children.push_back(ref.m_Transform);
+    }
+    return ref;
+}
+
+SceneObject& World::CreateObject(const std::string& name, Transform* parent)
+{
+    SceneObject& object = NewObject(name, parent, false);
+    RefreshActivity(object);
+    return object;
+}
+
+SceneObject& World::CreateDormantObject(const std::string& name, Transform* parent)
+{
+    return NewObject(name, parent, true);
+}
+
+SceneObject& World::CreateTemplateObject(const std::string& name, Transform* parent)
+{
+    SceneObject& object = NewObject(name, parent, true);
+    object.m_IsTemplate = true;
+    // Templates live apart from the scene: move it to the template list.
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == &object; });
+    m_Templates.push_back(std::move(*it));
+    m_Objects.erase(it);
+    return object;
+}
+
+void World::FinishBuild(const std::vector<SceneObject*>& roots)
+{
+    // Clear the whole trees first, so that a hook in one tree sees the others built.
+    std::vector<SceneObject*> stack(roots.begin(), roots.end());
+    while (!stack.empty())
+    {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->m_Dormant = false;
+        for (Transform* child : o->m_Transform->m_Children)
+            stack.push_back(&child->Object());
+    }
+    std::vector<Ref<SceneObject>> live(roots.begin(), roots.end());
+    for (auto& root : live)
+        if (root)
+            RefreshActivity(*root);
+}
+
+void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type)
+{
+    component->m_Object = &object;
+    component->m_Type = &type;
+    Component& ref = *component;
+    object.m_Components.push_back(std::move(component));
+    if (object.m_ActiveInHierarchy)
+    {
+        Wake(ref);
+        if (ref.IsAlive() && ref.m_Enabled && object.m_ActiveInHierarchy)
+            GoLive(ref);
+    }
+}
+
+// ---- Activation --------------------------------------------------------------------------------------------
+
+void World::RefreshActivity(SceneObject& object)
+{
+    Transform* parent = object.m_Transform->m_Parent;
+    bool parentActive = parent ? parent->Object().m_ActiveInHierarchy : true;
+    Activate(object, parentActive);
+}
+
+void World::Activate(SceneObject& object, bool parentActive)
+{
+    if (object.m_Dead)
+        return;
+    bool active = parentActive && object.m_ActiveSelf && !object.m_Dormant && !object.m_IsTemplate;
+    if (active == object.m_ActiveInHierarchy)
+    {
+        // Children may still differ (a dormant subtree finished, a child re-parented): walk on.
+        if (!active)
+            return;
+    }
+    object.m_ActiveInHierarchy = active;
+    Ref<SceneObject> guard(object);
+
+    // Hooks may add, remove or destroy components and objects: walk by index and re-check each step.
+    for (size_t i = 0; i < object.m_Components.size() && guard; ++i)
+    {
+        Component& c = *object.m_Components[i];
+        if (c.m_Dead)
+            continue;
+        if (active)
+        {
+            if (!object.m_ActiveInHierarchy)
+                break;
+            if (!c.m_Awoken)
+                Wake(c);
+            if (c.IsAlive() && c.m_Enabled && !c.m_Live && object.m_ActiveInHierarchy)
+                GoLive(c);
+        }
+        else if (c.m_Live)
+        {
+            GoDormant(c);
+        }
+    }
+    if (!guard)
+        return;
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(object.m_Transform->m_Children.size());
+    for (Transform* child : object.m_Transform->m_Children)
+        children.emplace_back(child->Object());
+    for (auto& child : children)
+    {
+        if (!child || !guard || child->m_Transform->m_Parent != object.m_Transform)
+            continue;
+        Activate(*child, object.m_ActiveInHierarchy);
+    }
+}
+
+void World::Wake(Component& c)
+{
+    c.m_Awoken = true;
+    c.m_Order = m_NextComponentOrder++;
+    ++m_LiveComponents;
+    const TypeInfo& type = *c.m_Type;
+    m_PendingStart.push_back(&c);
+    if (type.Overrides(Hook::Update))
+        m_Update.push_back(&c);
+    if (type.Overrides(Hook::FixedUpdate))
+        m_FixedUpdate.push_back(&c);
+    if (type.Overrides(Hook::LateUpdate))
+        m_LateUpdate.push_back(&c);
+    if (type.Overrides(Hook::Awake))
+        c.Awake();
+}
+
+void World::GoLive(Component& c)
+{
+    c.m_Live = true;
+    if (c.m_Type->Overrides(Hook::OnEnable))
+        c.OnEnable();
+}
+
+void World::GoDormant(Component& c)
+{
+    c.m_Live = false;
+    if (c.m_Type->Overrides(Hook::OnDisable))
+        c.OnDisable();
+}
+
+void World::ComponentEnabledChanged(Component& c)
+{
+    if (!c.m_Object->m_ActiveInHierarchy)
+        return;
+    if (c.m_Enabled && !c.m_Live)
+        GoLive(c);
+    else if (!c.m_Enabled && c.m_Live)
+        GoDormant(c);
+}
+
+// ---- Frame phases ------------------------------------------------------------------------------------------
+
+void World::RunStarts()
+{
+    // Components woken by a Start get theirs in the same pass, so every Update follows a Start.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_PendingStart.size(); ++i)
+    {
+        Component* c = m_PendingStart[i];
+        if (c->m_Dead)
+            continue;
+        if (!c->m_Enabled || !c->m_Object->m_ActiveInHierarchy)
+        {
+            m_PendingStart[kept++] = c;
+            continue;
+        }
+        c->m_Started = true;
+        if (c->m_Type->Overrides(Hook::Start))
+            c->Start();
+    }
+    m_PendingStart.resize(kept);
+}
+
+namespace
+{
+template <class F>
+void Walk(const std::vector<Component*>& list, F&& call)
+{
+    // Components added during the walk wait for the next frame.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        Component* c = list[i];
+        if (c->IsAlive() && c->Enabled() && c->Object().ActiveInHierarchy())
+            call(*c);
+    }
+}
+} // namespace
+
+void World::RunFixedUpdates()
+{
+    Walk(m_FixedUpdate, [](Component& c) {
+        if (c.m_Started)
+            c.FixedUpdate();
+    });
+}
+
+void World::RunUpdates()
+{
+    Walk(m_Update, [](Component& c) {
+        if (c.m_Started)
+            c.Update();
+    });
+}
+
+void World::RunLateUpdates()
+{
+    Walk(m_LateUpdate, [](Component& c) {
+        if (c.m_Started)
+            c.LateUpdate();
+    });
+}
+
+// ---- Destruction -------------------------------------------------------------------------------------------
+
+void World::Destroy(SceneObject& object, float delaySeconds)
+{
+    if (object.m_Dead)
+        return;
+    if (delaySeconds > 0.0f)
+    {
+        m_Delayed.push_back({m_Clock + delaySeconds, Ref<SceneObject>(object), {}});
+        return;
+    }
+    if (object.m_Destroying)
+        return;
+    object.m_Destroying = true;
+    m_EndOfFrame.push_back({0.0, Ref<SceneObject>(object), {}});
+}
+
+void World::Destroy(Component& component, float delaySeconds)
+{
+    if (component.m_Dead)
+        return;
+    assert(&component != component.m_Object->m_Transform && "a transform goes with its object");
+    if (&component == component.m_Object->m_Transform)
+        return;
+    if (delaySeconds > 0.0f)
+    {
+        m_Delayed.push_back({m_Clock + delaySeconds, {}, Ref<Component>(component)});
+        return;
+    }
+    if (component.m_Destroying)
+        return;
+    component.m_Destroying = true;
+    m_EndOfFrame.push_back({0.0, {}, Ref<Component>(component)});
+}
+
+void World::DestroyImmediate(SceneObject& object)
+{
+    if (object.m_Dead)
+        return;
+    // Leave the hierarchy's activity first: OnDisable runs for the whole subtree.
+    object.m_ActiveSelf = false;
+    if (object.m_ActiveInHierarchy)
+        Activate(object, false);
+    KillObject(object);
+    if (Transform* parent = object.m_Transform->m_Parent)
+    {
+        auto& siblings = parent->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object.m_Transform), siblings.end());
+        object.m_Transform->m_Parent = nullptr;
+    }
+}
+
+void World::KillObject(SceneObject& object)
+{
+    for (auto& c : object.m_Components)
+        if (!c->m_Dead)
+            KillComponent(*c);
+    // Children go with their parent; copy the list since it does not change here but stays readable.
+    for (Transform* child : object.m_Transform->m_Children)
+        if (!child->Object().m_Dead)
+            KillObject(child->Object());
+    object.m_Dead = true;
+    object.m_ActiveInHierarchy = false;
+    object.MarkDestroyed();
+    m_ListsDirty = true;
+}
+
+void World::KillComponent(Component& c)
+{
+    if (c.m_Live)
+        GoDormant(c);
+    if (c.m_Awoken)
+    {
+        --m_LiveComponents;
+        if (c.m_Type->Overrides(Hook::OnDestroy))
+            c.OnDestroy();
+    }
+    c.m_Dead = true;
+    c.MarkDestroyed();
+    m_ListsDirty = true;
+}
+
+void World::DestroyImmediate(Component& component)
+{
+    if (component.m_Dead || &component == component.m_Object->m_Transform)
+        return;
+    KillComponent(component);
+}
+
+void World::FlushDestroys(double now)
+{
+    m_Clock = now;
+    // Delayed destroys that are due join this frame's list, in the order they were asked for.
+    for (size_t i = 0; i < m_Delayed.size();)
+    {
+        if (m_Delayed[i].due <= now)
+        {
+            m_EndOfFrame.push_back(m_Delayed[i]);
+            m_Delayed.erase(m_Delayed.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+    }
+    // OnDestroy may ask for more destroys: they are applied in this same flush.
+    for (size_t i = 0; i < m_EndOfFrame.size(); ++i)
+    {
+        PendingDestroy pending = m_EndOfFrame[i];
+        if (pending.object)
+            DestroyImmediate(*pending.object);
+        else if (pending.component)
+            DestroyImmediate(*pending.component);
+    }
+    m_EndOfFrame.clear();
+    if (m_ListsDirty)
+        CompactLists();
+}
+
+void World::CompactLists()
+{
+    auto dead = [](Component* c) { return c->m_Dead; };
+    for (auto* list : {&m_PendingStart, &m_Update, &m_FixedUpdate, &m_LateUpdate})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+
+    // Move dead components out of their objects, then dead objects out of the world; free both.
+    for (auto* objects : {&m_Objects, &m_Templates})
+    {
+        for (auto& o : *objects)
+        {
+            auto& comps = o->m_Components;
+            for (auto& c : comps)
+                if (c->m_Dead && c.get() != o->m_Transform)
+                    m_DeadComponents.push_back(std::move(c));
+            comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
+        }
+        for (auto& o : *objects)
+            if (o->m_Dead)
+                m_DeadObjects.push_back(std::move(o));
+        objects->erase(std::remove(objects->begin(), objects->end(), nullptr), objects->end());
+    }
+    m_DeadComponents.clear();
+    m_DeadObjects.clear();
+    m_ListsDirty = false;
+}
+
+void World::KeepAcrossLoads(SceneObject& object)
+{
+    object.m_Transform->Root().Object().m_Kept = true;
+}
+
+bool World::IsKeptAcrossLoads(const SceneObject& object) const
+{
+    return object.m_Transform->Root().Object().m_Kept;
+}
+
+void World::ClearScene()
+{
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& o : m_Objects)
+        if (!o->m_Dead && !o->m_Transform->m_Parent && !o->m_Kept)
+            roots.emplace_back(*o);
+    for (auto& r : roots)
+        if (r)
+            DestroyImmediate(*r);
+    m_Delayed.erase(std::remove_if(m_Delayed.begin(), m_Delayed.end(),
+                                   [](const PendingDestroy& p) { return !p.object && !p.component; }),
+                    m_Delayed.end());
+    CompactLists();
+}
+
+// ---- Lookups -----------------------------------------------------------------------------------------------
+
+SceneObject* World::FindWithTag(const std::string& tag) const
+{
+    for (const auto& o : m_Objects)
+        if (o->m_ActiveInHierarchy && o->m_Tag == tag)
+            return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const
+{
+    std::vector<SceneObject*> out;
+    for (const auto& o : m_Objects)
+        if (o->m_ActiveInHierarchy && o->m_Tag == tag)
+            out.push_back(o.get());
+    return out;
+}
+
+SceneObject* World::FindByName(const std::string& name) const
+{
+    for (const auto& o : m_Objects)
+        if (!o->m_Dead && o->m_Name == name)
+            return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::RootObjects() const
+{
+    std::vector<SceneObject*> out;
+    for (const auto& o : m_Objects)
+        if (!o->m_Dead && !o->m_Transform->m_Parent)
+            out.push_back(o.get());
+    return out;
+}
+
+// ---- Copies ------------------------------------------------------------------------------------------------
+
+SceneObject& World::CopyTree(const SceneObject& original, Transform* parent)
+{
+    // First pass: the objects and empty components, mapping every original to its copy.
+    CopyContext ctx;
+    std::vector<std::pair<const Component*, Component*>> components;
+    std::vector<SceneObject*> made;
+
+    struct Builder
+    {
+        World& world;
+        CopyContext& ctx;
+        std::vector<std::pair<const Component*, Component*>>& components;
+        SceneObject& Copy(const SceneObject& from, Transform* into)
+        {
+            SceneObject& to = world.NewObject(from.m_Name, into, true);
+            to.m_Tag = from.m_Tag;
+            to.m_ActiveSelf = from.m_ActiveSelf;
+            to.m_FileId = from.m_FileId;
+            ctx.remap[&from] = &to;
+            ctx.remap[from.m_Transform] = to.m_Transform;
+            to.m_Transform->m_LocalPosition = from.m_Transform->m_LocalPosition;
+            to.m_Transform->m_LocalRotation = from.m_Transform->m_LocalRotation;
+            to.m_Transform->m_LocalScale = from.m_Transform->m_LocalScale;
+            for (const auto& c : from.m_Components)
+            {
+                if (c.get() == from.m_Transform || c->m_Dead)
+                    continue;
+                assert(c->m_Type->makeComponent);
+                auto copy = c->m_Type->makeComponent();
+                copy->m_Object = &to;
+                copy->m_Type = c->m_Type;
+                copy->m_Enabled = c->m_Enabled;
+                ctx.remap[c.get()] = copy.get();
+                components.emplace_back(c.get(), copy.get());
+                to.m_Components.push_back(std::move(copy));
+            }
+            for (Transform* child : from.m_Transform->m_Children)
+                if (!child->Object().m_Dead)
+                    Copy(child->Object(), to.m_Transform);
+            return to;
+        }
+    };
+    Builder builder{*this, ctx, components};
+    SceneObject& root = builder.Copy(original, parent);
+
+    // Second pass: stored fields, as a write and a read would carry them.
+    for (auto& [from, to] : components)
+    {
+        const TypeInfo& type = *from->m_Type;
+        Component* source = const_cast<Component*>(from);
+        if (type.Overrides(Hook::OnBeforeSerialize))
+            source->OnBeforeSerialize();
+        void* sourceOwner = type.ownerOfComponent(source);
+        void* targetOwner = type.ownerOfComponent(to);
+        for (const auto& field : type.fields)
+            field.copy(sourceOwner, targetOwner, ctx);
+        if (type.Overrides(Hook::OnAfterDeserialize))
+            to->OnAfterDeserialize();
+    }
+    return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent)
+{
+    SceneObject& copy = CopyTree(original, parent);
+    if (copy.m_Transform->m_Parent == nullptr)
+        copy.m_Name = original.m_Name + "(Clone)";
+    FinishBuild({&copy});
+    return copy;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent)
+{
+    SceneObject& copy = CopyTree(original, parent);
+    copy.m_Name = original.m_Name + "(Clone)";
+    copy.m_Transform->SetPosition(position);
+    copy.m_Transform->SetRotation(rotation);
+    FinishBuild({&copy});
+    return copy;
+}
+} // namespace platform
