@@ -26,8 +26,7 @@ using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 // Each breakage blocks one step of an append (Break clears what an earlier repair left); Repair undoes it.
-// Tests run as any user, root included, so
-// none relies on permission bits.
+// Tests run as any user, root included, so none relies on permission bits.
 struct Breakage
 {
     const char* name;
