@@ -23,8 +23,7 @@ public:
     virtual void OnAfterDeserialize() {}
 
 private:
-    friend class AssetFactory;
-    friend class Resources;
+    friend class ContentLibrary;
     std::string m_Name;
     const TypeInfo* m_Type = nullptr;
 };

@@ -69,7 +69,17 @@ public:
     }
     std::vector<PendingRef>& Pending() { return m_Pending; }
 
+    // After-read hooks wait until every reference of the file is resolved, so they see the targets.
+    void AfterRead(std::function<void()> hook) { m_AfterRead.push_back(std::move(hook)); }
+    void RunAfterRead()
+    {
+        for (auto& hook : m_AfterRead)
+            hook();
+        m_AfterRead.clear();
+    }
+
 private:
+    std::vector<std::function<void()>> m_AfterRead;
     std::string m_File;
     std::vector<std::string> m_Path;
     std::vector<std::string> m_Problems;
@@ -446,7 +456,7 @@ struct FieldCodec<T, std::enable_if_t<requires(TypeBuilder<T>& b) { T::Reflect(b
     {
         detail::ReadFieldsOf(detail::StructFields<T>(), &v, j, ctx, "object");
         if constexpr (detail::HasAfterDeserialize<T>)
-            v.OnAfterDeserialize();
+            ctx.AfterRead([&v] { v.OnAfterDeserialize(); });
     }
     static Json Write(const T& v, WriteContext& ctx)
     {

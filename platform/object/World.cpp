@@ -56,12 +56,34 @@ SceneObject& World::CreateDormantObject(const std::string& name, Transform* pare
 SceneObject& World::CreateTemplateObject(const std::string& name, Transform* parent)
 {
     SceneObject& object = NewObject(name, parent, true);
-    object.m_IsTemplate = true;
-    // Templates live apart from the scene: move it to the template list.
-    auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == &object; });
-    m_Templates.push_back(std::move(*it));
-    m_Objects.erase(it);
+    MakeTemplate(object);
     return object;
+}
+
+void World::MakeTemplate(SceneObject& root)
+{
+    // Templates live apart from the scene: move the whole tree to the template list.
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty())
+    {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->m_IsTemplate = true;
+        o->m_ActiveInHierarchy = false;
+        auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == o; });
+        if (it != m_Objects.end())
+        {
+            m_Templates.push_back(std::move(*it));
+            m_Objects.erase(it);
+        }
+        for (Transform* child : o->m_Transform->m_Children)
+            stack.push_back(&child->Object());
+    }
+}
+
+SceneObject& World::CopyDormant(const SceneObject& original, Transform* parent)
+{
+    return CopyTree(original, parent);
 }
 
 void World::FinishBuild(const std::vector<SceneObject*>& roots)
@@ -415,7 +437,7 @@ void World::ClearScene()
 {
     std::vector<Ref<SceneObject>> roots;
     for (auto& o : m_Objects)
-        if (!o->m_Dead && !o->m_Transform->m_Parent && !o->m_Kept)
+        if (!o->m_Dead && !o->m_Transform->m_Parent && !o->m_Kept && !o->m_Dormant)
             roots.emplace_back(*o);
     for (auto& r : roots)
         if (r)

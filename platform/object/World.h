@@ -37,6 +37,10 @@ public:
     void FinishBuild(const std::vector<SceneObject*>& roots);
     // A template tree root: kept outside the scene, never active, copied by Instantiate.
     SceneObject& CreateTemplateObject(const std::string& name, Transform* parent = nullptr);
+    // Moves a dormant tree out of the scene into template storage.
+    void MakeTemplate(SceneObject& root);
+    // A copy that stays dormant (for building scenes and templates from files); wake it with FinishBuild.
+    SceneObject& CopyDormant(const SceneObject& original, Transform* parent = nullptr);
 
     // Copies a tree: references inside it are remapped to the copy, references outside it are kept.
     // The copy's active components are created inside the call and get Start before their first Update.

@@ -1,0 +1,172 @@
+// Loading templates and resources by name.
+#include "platform/scene/ContentLibrary.h"
+
+#include "platform/object/Asset.h"
+#include "platform/object/World.h"
+
+namespace platform
+{
+ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
+    : m_World(world), m_Root(std::move(contentRoot))
+{
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::IsSafeName(const std::string& name)
+{
+    // Names come from data files; they pick a file inside the content folder and nothing else.
+    if (name.empty() || name.size() > 128)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+ReferenceSources ContentLibrary::Sources()
+{
+    ReferenceSources sources;
+    sources.findTemplate = [this](const std::string& name, std::vector<std::string>& problems) {
+        return Template(name, problems);
+    };
+    sources.findResource = [this](const std::string& name, std::vector<std::string>& problems) {
+        return Resource(name, problems);
+    };
+    return sources;
+}
+
+SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::string>& problems)
+{
+    if (auto it = m_Templates.find(name); it != m_Templates.end() && it->second)
+        return it->second.Get();
+    if (!IsSafeName(name))
+    {
+        problems.push_back("template name \"" + name + "\" may hold only letters, digits, _ and -");
+        return nullptr;
+    }
+    if (m_Loading.count(name))
+    {
+        problems.push_back("template \"" + name + "\" contains itself");
+        return nullptr;
+    }
+    std::filesystem::path file = m_Root / "templates" / (name + ".json");
+    std::vector<std::string> fileProblems;
+    Json document = ParseJsonFile(file, fileProblems);
+    if (!fileProblems.empty())
+    {
+        problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
+        return nullptr;
+    }
+    m_Loading.insert(name);
+    LoadResult result = ReadObjects(m_World, document, file.generic_string(), BuildAs::Template, Sources());
+    m_Loading.erase(name);
+    if (!result.Ok())
+    {
+        problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+        return nullptr;
+    }
+    if (result.roots.size() != 1)
+    {
+        problems.push_back(file.generic_string() + ": a template has exactly one top-level object, found " +
+                           std::to_string(result.roots.size()));
+        for (SceneObject* root : result.roots)
+            m_World.DestroyImmediate(*root);
+        return nullptr;
+    }
+    SceneObject* root = result.roots.front();
+    root->SetName(name);
+    m_Templates[name] = Ref<SceneObject>(root);
+    return root;
+}
+
+Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string>& problems)
+{
+    if (auto it = m_Resources.find(name); it != m_Resources.end())
+        return it->second.get();
+    if (!IsSafeName(name))
+    {
+        problems.push_back("resource name \"" + name + "\" may hold only letters, digits, _ and -");
+        return nullptr;
+    }
+    std::filesystem::path file = m_Root / "resources" / (name + ".json");
+    std::string fileName = file.generic_string();
+    if (!std::filesystem::exists(file))
+    {
+        problems.push_back(fileName + ": no such resource");
+        return nullptr;
+    }
+    Json document = ParseJsonFile(file, problems);
+    if (document.is_null())
+        return nullptr;
+
+    ReadContext ctx(fileName);
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
+    {
+        ctx.Problem("expected {\"type\": \"AssetType\", \"fields\": {...}}");
+        problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
+        return nullptr;
+    }
+    std::string typeName = document["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+    if (!type || type->kind != TypeInfo::Kind::Asset || !type->makeAsset)
+    {
+        ctx.Problem("type", "unknown resource type \"" + typeName + "\"");
+        problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
+        return nullptr;
+    }
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
+            ctx.Problem(it.key(), "unknown key");
+
+    std::unique_ptr<Asset> asset = type->makeAsset();
+    asset->SetName(name);
+    asset->m_Type = type;
+    if (document.contains("fields"))
+    {
+        PathScope scope(ctx, "fields");
+        detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+    }
+    // References in a resource may point at templates and other resources only.
+    ReferenceSources sources = Sources();
+    for (auto& pending : ctx.Pending())
+    {
+        RefTarget target;
+        std::string error;
+        const std::string& text = pending.text;
+        if (text.size() > 1 && text[0] == '@')
+        {
+            std::vector<std::string> found;
+            std::string body = text.substr(1);
+            target.object = Template(body.substr(0, body.find('/')), found);
+            if (!target.object)
+                error = found.empty() ? "unknown template" : found.front();
+            else if (body.find('/') != std::string::npos)
+                error = "a resource refers to whole templates only";
+        }
+        else if (text.size() > 1 && text[0] == '$')
+        {
+            std::vector<std::string> found;
+            target.asset = Resource(text.substr(1), found);
+            if (!target.asset)
+                error = found.empty() ? "unknown resource" : found.front();
+        }
+        else
+            error = "a resource may refer only to templates (@Name) and resources ($Name)";
+        if (error.empty())
+            error = pending.assign(target);
+        if (!error.empty())
+            ctx.Problem(pending.path, "reference \"" + text + "\": " + error);
+    }
+    if (!ctx.Ok())
+    {
+        problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
+        return nullptr;
+    }
+    ctx.RunAfterRead();
+    asset->OnAfterDeserialize();
+    Asset* raw = asset.get();
+    m_Resources[name] = std::move(asset);
+    return raw;
+}
+} // namespace platform

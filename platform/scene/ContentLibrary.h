@@ -1,0 +1,50 @@
+// ContentLibrary: templates (content/templates/<Name>.json) and named resources (content/resources/<Name>.json),
+// loaded on first use and kept for the life of the world.
+#pragma once
+
+#include "platform/scene/SceneFile.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform
+{
+class World;
+class Asset;
+
+class ContentLibrary
+{
+public:
+    ContentLibrary(World& world, std::filesystem::path contentRoot);
+    ~ContentLibrary();
+
+    const std::filesystem::path& Root() const { return m_Root; }
+
+    // The template's root object, or null with the problems found.
+    SceneObject* Template(const std::string& name, std::vector<std::string>& problems);
+    // A named resource, or null with the problems found.
+    Asset* Resource(const std::string& name, std::vector<std::string>& problems);
+    template <class T>
+    T* Resource(const std::string& name)
+    {
+        std::vector<std::string> problems;
+        return dynamic_cast<T*>(Resource(name, problems));
+    }
+
+    // Sources for reading files that refer to templates and resources.
+    ReferenceSources Sources();
+
+private:
+    static bool IsSafeName(const std::string& name);
+
+    World& m_World;
+    std::filesystem::path m_Root;
+    std::unordered_map<std::string, Ref<SceneObject>> m_Templates;
+    std::unordered_map<std::string, std::unique_ptr<Asset>> m_Resources;
+    std::set<std::string> m_Loading; // names being read now, to catch templates that contain themselves
+};
+} // namespace platform

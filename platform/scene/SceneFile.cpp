@@ -1,0 +1,637 @@
+// Reading scene and template files into objects through the type registry, and writing them back.
+#include "platform/scene/SceneFile.h"
+
+#include "platform/object/Asset.h"
+#include "platform/object/World.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace platform
+{
+namespace
+{
+std::string LineAndColumn(const std::string& text, size_t byte)
+{
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "active",   "parent", "position",
+                                           "rotation", "scale",   "components", "template", "children", "comment"};
+const std::set<std::string> kOverrideKeys = {"name",  "tag",        "active", "position",
+                                             "rotation", "scale", "components", "comment"};
+
+class Reader
+{
+public:
+    Reader(World& world, const std::string& fileName, BuildAs as, const ReferenceSources& sources)
+        : m_World(world), m_Ctx(fileName), m_As(as), m_Sources(sources)
+    {
+    }
+
+    LoadResult Run(const Json& document);
+
+private:
+    struct Entry
+    {
+        const Json* json = nullptr;
+        std::string id;
+        std::string path;
+        SceneObject* object = nullptr;
+    };
+
+    bool CheckTop(const Json& document);
+    void CollectEntries(const Json& objects);
+    void CreateObjects();
+    void RegisterInstanceIds(SceneObject& object, const std::string& prefix);
+    void LinkParents();
+    void ApplyProperties(SceneObject& object, const Json& json, bool isOverride);
+    void ReadComponents(SceneObject& object, const Json& list);
+    void ApplyChildOverrides(const Entry& entry);
+    void ResolveReferences();
+    std::string Resolve(const std::string& text, RefTarget& target);
+    Component* ComponentNamed(SceneObject& object, const std::string& typeText, std::string& error);
+    void Discard();
+
+    World& m_World;
+    ReadContext m_Ctx;
+    BuildAs m_As;
+    const ReferenceSources& m_Sources;
+    std::vector<Entry> m_Entries;
+    std::unordered_map<std::string, SceneObject*> m_Ids;
+    std::vector<Ref<SceneObject>> m_Created;
+};
+
+LoadResult Reader::Run(const Json& document)
+{
+    LoadResult result;
+    if (CheckTop(document))
+    {
+        CollectEntries(document["objects"]);
+        CreateObjects();
+        LinkParents();
+        for (auto& e : m_Entries)
+        {
+            if (!e.object)
+                continue;
+            PathScope scope(m_Ctx, e.path);
+            ApplyProperties(*e.object, *e.json, false);
+            ApplyChildOverrides(e);
+        }
+        ResolveReferences();
+    }
+    if (!m_Ctx.Ok())
+    {
+        Discard();
+        result.problems = m_Ctx.Problems();
+        return result;
+    }
+    m_Ctx.RunAfterRead();
+    for (auto& e : m_Entries)
+        if (e.object && !e.object->ParentObject())
+            result.roots.push_back(e.object);
+    if (m_As == BuildAs::Template)
+        for (SceneObject* root : result.roots)
+            m_World.MakeTemplate(*root);
+    return result;
+}
+
+bool Reader::CheckTop(const Json& document)
+{
+    if (!document.is_object())
+    {
+        m_Ctx.Problem(std::string("expected an object with \"objects\", found ") + detail::JsonTypeName(document));
+        return false;
+    }
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment")
+            m_Ctx.Problem(it.key(), "unknown key (expected \"objects\")");
+    if (!document.contains("objects") || !document["objects"].is_array())
+    {
+        m_Ctx.Problem("objects", "expected an array of objects");
+        return false;
+    }
+    return true;
+}
+
+void Reader::CollectEntries(const Json& objects)
+{
+    std::unordered_map<std::string, std::string> firstSeen;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        std::string path = "objects[" + std::to_string(i) + "]";
+        const Json& o = objects[i];
+        if (!o.is_object())
+        {
+            m_Ctx.Problem(path, std::string("expected an object, found ") + detail::JsonTypeName(o));
+            continue;
+        }
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!kObjectKeys.count(it.key()))
+                m_Ctx.Problem(path + "." + it.key(), "unknown key");
+        if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
+        {
+            m_Ctx.Problem(path + ".id", "every object needs a non-empty string id");
+            continue;
+        }
+        std::string id = o["id"].get<std::string>();
+        if (id.find_first_of("#@$/.[]") != std::string::npos)
+        {
+            m_Ctx.Problem(path + ".id", "id \"" + id + "\" may not contain any of # @ $ / . [ ]");
+            continue;
+        }
+        if (auto seen = firstSeen.find(id); seen != firstSeen.end())
+        {
+            m_Ctx.Problem(path + ".id", "duplicate id \"" + id + "\" (first used at " + seen->second + ")");
+            continue;
+        }
+        firstSeen[id] = path;
+        m_Entries.push_back({&o, id, path, nullptr});
+    }
+}
+
+void Reader::CreateObjects()
+{
+    for (auto& e : m_Entries)
+    {
+        const Json& o = *e.json;
+        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : e.id;
+        if (o.contains("template"))
+        {
+            if (!o["template"].is_string())
+            {
+                m_Ctx.Problem(e.path + ".template", "expected a template name");
+                continue;
+            }
+            std::string templateName = o["template"].get<std::string>();
+            std::vector<std::string> problems;
+            SceneObject* original = m_Sources.findTemplate ? m_Sources.findTemplate(templateName, problems) : nullptr;
+            for (auto& p : problems)
+                m_Ctx.Problem(e.path + ".template", p);
+            if (!original)
+            {
+                if (problems.empty())
+                    m_Ctx.Problem(e.path + ".template", "unknown template \"" + templateName + "\"");
+                continue;
+            }
+            e.object = &m_World.CopyDormant(*original, nullptr);
+            if (!o.contains("name"))
+                name = original->Name();
+            e.object->SetName(name);
+            RegisterInstanceIds(*e.object, e.id);
+        }
+        else
+        {
+            e.object = &m_World.CreateDormantObject(name);
+        }
+        e.object->SetFileId(e.id);
+        m_Ids[e.id] = e.object;
+        m_Created.emplace_back(*e.object);
+    }
+}
+
+void Reader::RegisterInstanceIds(SceneObject& object, const std::string& prefix)
+{
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+    {
+        SceneObject& child = object.Child(i);
+        if (!child.FileId().empty())
+        {
+            std::string id = prefix + "." + child.FileId();
+            child.SetFileId(id);
+            m_Ids[id] = &child;
+        }
+        RegisterInstanceIds(child, prefix);
+    }
+}
+
+void Reader::LinkParents()
+{
+    for (auto& e : m_Entries)
+    {
+        if (!e.object || !e.json->contains("parent"))
+            continue;
+        const Json& p = (*e.json)["parent"];
+        if (p.is_null())
+            continue;
+        std::string path = e.path + ".parent";
+        if (!p.is_string())
+        {
+            m_Ctx.Problem(path, "expected the id of another object");
+            continue;
+        }
+        auto it = m_Ids.find(p.get<std::string>());
+        if (it == m_Ids.end())
+        {
+            m_Ctx.Problem(path, "no object has id \"" + p.get<std::string>() + "\"");
+            continue;
+        }
+        Transform& parent = it->second->GetTransform();
+        if (parent.IsChildOf(e.object->GetTransform()))
+        {
+            m_Ctx.Problem(path, "parenting to \"" + p.get<std::string>() + "\" would make a loop");
+            continue;
+        }
+        e.object->GetTransform().SetParent(&parent, false);
+    }
+}
+
+void Reader::ApplyProperties(SceneObject& object, const Json& json, bool isOverride)
+{
+    if (isOverride)
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (!kOverrideKeys.count(it.key()))
+                m_Ctx.Problem(m_Ctx.Path() + "." + it.key(), "unknown key");
+    auto read = [&](const char* key, auto&& apply) {
+        if (!json.contains(key))
+            return;
+        PathScope scope(m_Ctx, key);
+        apply(json[key]);
+    };
+    read("name", [&](const Json& v) {
+        if (!v.is_string())
+            return m_Ctx.Problem("expected a string");
+        object.SetName(v.get<std::string>());
+    });
+    read("tag", [&](const Json& v) {
+        if (!v.is_string())
+            return m_Ctx.Problem("expected a string");
+        object.SetTag(v.get<std::string>());
+    });
+    read("active", [&](const Json& v) {
+        if (!v.is_boolean())
+            return m_Ctx.Problem("expected true or false");
+        object.SetActive(v.get<bool>());
+    });
+    Transform& t = object.GetTransform();
+    read("position", [&](const Json& v) {
+        Vector3 p = t.LocalPosition();
+        FieldCodec<Vector3>::Read(v, p, m_Ctx);
+        t.SetLocalPosition(p);
+    });
+    read("rotation", [&](const Json& v) {
+        Quaternion q = t.LocalRotation();
+        FieldCodec<Quaternion>::Read(v, q, m_Ctx);
+        t.SetLocalRotation(q);
+    });
+    read("scale", [&](const Json& v) {
+        Vector3 s = t.LocalScale();
+        FieldCodec<Vector3>::Read(v, s, m_Ctx);
+        t.SetLocalScale(s);
+    });
+    read("components", [&](const Json& v) { ReadComponents(object, v); });
+}
+
+void Reader::ReadComponents(SceneObject& object, const Json& list)
+{
+    if (!list.is_array())
+        return m_Ctx.Problem(std::string("expected an array of components, found ") + detail::JsonTypeName(list));
+    std::unordered_map<const TypeInfo*, int> seenOfType;
+    for (size_t k = 0; k < list.size(); ++k)
+    {
+        PathScope scope(m_Ctx, "[" + std::to_string(k) + "]");
+        const Json& c = list[k];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        {
+            m_Ctx.Problem("expected {\"type\": \"ComponentName\", ...}");
+            continue;
+        }
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+        if (!type || type->kind != TypeInfo::Kind::Component)
+        {
+            m_Ctx.Problem("unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        if (typeName == "Transform" || !type->makeComponent)
+        {
+            m_Ctx.Problem("\"" + typeName + "\" cannot be added from a file (the pose goes in position, rotation, scale)");
+            continue;
+        }
+        // Template instances: the n-th entry of a type overrides the n-th component of that type.
+        int wanted = seenOfType[type]++;
+        Component* component = nullptr;
+        int found = 0;
+        for (const auto& existing : object.Components())
+            if (&existing->Type() == type && found++ == wanted)
+            {
+                component = existing.get();
+                break;
+            }
+        if (!component)
+            component = &object.AddComponent(*type);
+
+        void* owner = type->ownerOfComponent(component);
+        for (auto it = c.begin(); it != c.end(); ++it)
+        {
+            if (it.key() == "type" || it.key() == "comment")
+                continue;
+            PathScope fieldScope(m_Ctx, it.key());
+            if (it.key() == "enabled")
+            {
+                if (!it->is_boolean())
+                    m_Ctx.Problem("expected true or false");
+                else
+                    component->SetEnabled(it->get<bool>());
+                continue;
+            }
+            const FieldInfo* field = type->FindField(it.key());
+            if (!field)
+            {
+                m_Ctx.Problem("unknown field of " + typeName);
+                continue;
+            }
+            field->read(owner, it.value(), m_Ctx);
+        }
+        if (type->Overrides(Hook::OnAfterDeserialize))
+        {
+            Ref<Component> ref(component);
+            m_Ctx.AfterRead([ref] {
+                if (ref)
+                    ref->OnAfterDeserialize();
+            });
+        }
+    }
+}
+
+void Reader::ApplyChildOverrides(const Entry& entry)
+{
+    if (!entry.json->contains("children"))
+        return;
+    PathScope scope(m_Ctx, "children");
+    const Json& children = (*entry.json)["children"];
+    if (!entry.json->contains("template"))
+        return m_Ctx.Problem("only template instances have children overrides");
+    if (!children.is_object())
+        return m_Ctx.Problem("expected {\"<inner id>\": {...}}");
+    for (auto it = children.begin(); it != children.end(); ++it)
+    {
+        PathScope child(m_Ctx, it.key());
+        auto found = m_Ids.find(entry.id + "." + it.key());
+        if (found == m_Ids.end())
+        {
+            m_Ctx.Problem("the template has no object with id \"" + it.key() + "\"");
+            continue;
+        }
+        if (!it->is_object())
+        {
+            m_Ctx.Problem("expected an object of overrides");
+            continue;
+        }
+        ApplyProperties(*found->second, it.value(), true);
+    }
+}
+
+Component* Reader::ComponentNamed(SceneObject& object, const std::string& typeText, std::string& error)
+{
+    std::string typeName = typeText;
+    int index = 0;
+    if (size_t open = typeText.find('['); open != std::string::npos)
+    {
+        typeName = typeText.substr(0, open);
+        try
+        {
+            index = std::stoi(typeText.substr(open + 1));
+        }
+        catch (...)
+        {
+            index = -1;
+        }
+        if (index < 0 || typeText.back() != ']')
+        {
+            error = "bad component index in \"" + typeText + "\"";
+            return nullptr;
+        }
+    }
+    const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+    if (!type)
+    {
+        error = "unknown component type \"" + typeName + "\"";
+        return nullptr;
+    }
+    int seen = 0;
+    for (const auto& c : object.Components())
+        if (&c->Type() == type && seen++ == index)
+            return c.get();
+    error = "object \"" + object.FileId() + "\" has no " + typeText;
+    return nullptr;
+}
+
+std::string Reader::Resolve(const std::string& text, RefTarget& target)
+{
+    if (text.empty())
+        return "empty reference";
+    char kind = text[0];
+    std::string body = text.substr(1);
+    if (kind == '$')
+    {
+        std::vector<std::string> problems;
+        target.asset = m_Sources.findResource ? m_Sources.findResource(body, problems) : nullptr;
+        if (!target.asset)
+            return problems.empty() ? "no resource named \"" + body + "\"" : problems.front();
+        return {};
+    }
+    if (kind != '#' && kind != '@')
+        return "a reference starts with # (object in this file), @ (template) or $ (resource)";
+    size_t slash = body.find('/');
+    std::string name = body.substr(0, slash);
+    SceneObject* object = nullptr;
+    if (kind == '#')
+    {
+        auto it = m_Ids.find(name);
+        if (it == m_Ids.end())
+            return "no object has id \"" + name + "\"";
+        object = it->second;
+    }
+    else
+    {
+        std::vector<std::string> problems;
+        object = m_Sources.findTemplate ? m_Sources.findTemplate(name, problems) : nullptr;
+        if (!object)
+            return problems.empty() ? "unknown template \"" + name + "\"" : problems.front();
+    }
+    target.object = object;
+    if (slash != std::string::npos)
+    {
+        std::string error;
+        target.component = ComponentNamed(*object, body.substr(slash + 1), error);
+        if (!target.component)
+            return error;
+    }
+    return {};
+}
+
+void Reader::ResolveReferences()
+{
+    for (auto& pending : m_Ctx.Pending())
+    {
+        RefTarget target;
+        std::string error = Resolve(pending.text, target);
+        if (error.empty())
+            error = pending.assign(target);
+        if (!error.empty())
+            m_Ctx.Problem(pending.path, "reference \"" + pending.text + "\": " + error);
+    }
+}
+
+void Reader::Discard()
+{
+    for (auto& object : m_Created)
+        if (object)
+            m_World.DestroyImmediate(*object);
+}
+} // namespace
+
+Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
+{
+    try
+    {
+        return Json::parse(text);
+    }
+    catch (const Json::parse_error& e)
+    {
+        problems.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, e.byte) + ": " + e.what());
+    }
+    return Json();
+}
+
+Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        problems.push_back(file.generic_string() + ": cannot be opened");
+        return Json();
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return ParseJsonText(buffer.str(), file.generic_string(), problems);
+}
+
+LoadResult ReadObjects(World& world, const Json& document, const std::string& fileName, BuildAs as,
+                       const ReferenceSources& sources)
+{
+    Reader reader(world, fileName, as, sources);
+    return reader.Run(document);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------------
+
+namespace
+{
+void CollectTree(SceneObject& object, std::vector<SceneObject*>& out)
+{
+    out.push_back(&object);
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        CollectTree(object.Child(i), out);
+}
+} // namespace
+
+Json WriteObjects(const std::vector<SceneObject*>& roots)
+{
+    std::vector<SceneObject*> objects;
+    for (SceneObject* root : roots)
+        CollectTree(*root, objects);
+
+    // Ids: the file id where it is usable and unique, else a made-up one.
+    std::unordered_map<const SceneObject*, std::string> ids;
+    std::set<std::string> used;
+    int counter = 0;
+    for (SceneObject* o : objects)
+    {
+        std::string id = o->FileId();
+        for (char& ch : id)
+            if (ch == '.')
+                ch = '_';
+        if (id.empty() || used.count(id))
+        {
+            do
+                id = "object" + std::to_string(++counter);
+            while (used.count(id));
+        }
+        used.insert(id);
+        ids[o] = id;
+    }
+
+    WriteContext ctx;
+    ctx.nameOf = [&](const Trackable* target) -> std::string {
+        if (auto* asset = dynamic_cast<const Asset*>(target))
+            return "$" + asset->Name();
+        const SceneObject* object = dynamic_cast<const SceneObject*>(target);
+        const Component* component = dynamic_cast<const Component*>(target);
+        if (component)
+            object = &component->Object();
+        if (!object)
+            return {};
+        std::string base;
+        if (auto it = ids.find(object); it != ids.end())
+            base = "#" + it->second;
+        else if (object->IsTemplate() && !object->ParentObject())
+            base = "@" + object->Name();
+        else
+            return {};
+        if (!component)
+            return base;
+        int index = 0;
+        for (const auto& c : object->Components())
+        {
+            if (c.get() == component)
+                break;
+            if (&c->Type() == &component->Type())
+                ++index;
+        }
+        std::string text = base + "/" + component->Type().name;
+        if (index > 0)
+            text += "[" + std::to_string(index) + "]";
+        return text;
+    };
+
+    Json list = Json::array();
+    for (SceneObject* o : objects)
+    {
+        Json entry = Json::object();
+        entry["id"] = ids[o];
+        entry["name"] = o->Name();
+        entry["tag"] = o->Tag();
+        entry["active"] = o->ActiveSelf();
+        if (SceneObject* parent = o->ParentObject(); parent && ids.count(parent))
+            entry["parent"] = ids[parent];
+        Transform& t = o->GetTransform();
+        entry["position"] = FieldCodec<Vector3>::Write(t.LocalPosition(), ctx);
+        entry["rotation"] = FieldCodec<Quaternion>::Write(t.LocalRotation(), ctx);
+        entry["scale"] = FieldCodec<Vector3>::Write(t.LocalScale(), ctx);
+        Json components = Json::array();
+        for (const auto& c : o->Components())
+        {
+            if (c.get() == &t)
+                continue;
+            const TypeInfo& type = c->Type();
+            if (type.Overrides(Hook::OnBeforeSerialize))
+                c->OnBeforeSerialize();
+            Json cj = Json::object();
+            cj["type"] = type.name;
+            cj["enabled"] = c->Enabled();
+            void* owner = type.ownerOfComponent(c.get());
+            for (const auto& field : type.fields)
+                cj[field.name] = field.write(owner, ctx);
+            components.push_back(std::move(cj));
+        }
+        entry["components"] = std::move(components);
+        list.push_back(std::move(entry));
+    }
+    return Json{{"objects", std::move(list)}};
+}
+} // namespace platform

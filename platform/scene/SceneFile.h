@@ -1,0 +1,59 @@
+// Scene and template files: reading them into dormant objects (checking everything) and writing them back.
+//
+// A file is {"objects": [ ... ]}. Each object has an "id" unique in the file and optionally "name", "tag",
+// "active", "parent" (an id), "position", "rotation" (Euler degrees), "scale" and "components"
+// ([{"type": "Name", "enabled": true, "<field>": value, ...}]). An object may instead be a template
+// instance: "template": "Name", with the same keys as overrides ("components" entries merge into the
+// template's component of that type, or add one) and "children": {"<inner id>": { same keys }}.
+// Objects of a template instance are known in the file as "<instance id>.<inner id>".
+// References: "#id", "#id/Type", "#id/Type[1]" (the second of that type), "@Template", "@Template/Type",
+// "$Resource".
+#pragma once
+
+#include "platform/object/Serialization.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class World;
+class SceneObject;
+class Asset;
+
+struct LoadResult
+{
+    std::vector<SceneObject*> roots; // top-level objects, in file order; empty on failure
+    std::vector<std::string> problems;
+    bool Ok() const { return problems.empty(); }
+};
+
+// Where "@Template" and "$Resource" references are looked up.
+struct ReferenceSources
+{
+    std::function<SceneObject*(const std::string& name, std::vector<std::string>& problems)> findTemplate;
+    std::function<Asset*(const std::string& name, std::vector<std::string>& problems)> findResource;
+};
+
+// Reads JSON text or a file; never throws. Problems are "file: json.path: what was wrong".
+Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems);
+Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
+
+enum class BuildAs
+{
+    Scene,    // dormant scene objects: wake them with World::FinishBuild
+    Template  // template storage: never active, copied by Instantiate
+};
+
+// Builds the file's objects. On any problem nothing is left behind in the world.
+LoadResult ReadObjects(World& world, const Json& document, const std::string& fileName, BuildAs as,
+                       const ReferenceSources& sources);
+
+// Writes the trees under `roots` as a scene file (template instances are written out in full).
+Json WriteObjects(const std::vector<SceneObject*>& roots);
+
+// Resolves one reference text against the file's objects and the sources; "" on success.
+struct IdTable;
+} // namespace platform
