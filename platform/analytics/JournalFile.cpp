@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +34,6 @@ public:
 private:
     int m_Fd;
 };
-
 } // namespace
 
 JournalFile::JournalFile(std::filesystem::path folder, std::string fileName, Durability durability)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Breakage
     const char* name;
     const char* expectedWords; // what the error line says went wrong
 };
+
+void PrintTo(const Breakage& breakage, std::ostream* out) { *out << breakage.name; }
 
 const Breakage kBreakages[] = {
     {"FolderUnderAFile", "cannot create its folder"},
