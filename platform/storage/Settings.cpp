@@ -1,0 +1,389 @@
+// Loading the settings file and replacing it durably, with plain POSIX calls so every failure is seen and none
+// throws.
+#include "platform/storage/Settings.h"
+
+#include "platform/log/Log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int kMaxAsideFiles = 10000;
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_Fd(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_Fd; }
+
+    // Returns 0 or the error; a delayed write error can first show up here.
+    int Close()
+    {
+        if (m_Fd < 0)
+            return 0;
+        const int result = ::close(m_Fd);
+        m_Fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_Fd;
+};
+
+// Removes the temporary file on every way out of a write, unless it became the settings file.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(std::string path) : m_Path(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!m_Path.empty())
+            ::unlink(m_Path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return m_Path; }
+    void Keep() { m_Path.clear(); }
+
+private:
+    std::string m_Path;
+};
+
+struct WriteOutcome
+{
+    bool replaced = false; // the new contents took the old file's place
+    std::string problem;   // empty when everything, folder sync included, succeeded
+};
+
+std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// "an array", "a string", "null": for lines that say what was found where an integer belongs.
+std::string Described(const Json& value)
+{
+    if (value.is_null())
+        return "null";
+    return fmt::format("{} {}", value.is_array() || value.is_object() ? "an" : "a", value.type_name());
+}
+
+std::string Quoted(const std::string& key)
+{
+    return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// Returns 0 or the error.
+int ReadWholeFile(const fs::path& path, std::string& text)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t result = ::read(fd.Get(), buffer, sizeof(buffer));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return errno;
+        if (result == 0)
+            return 0;
+        text.append(buffer, static_cast<std::size_t>(result));
+    }
+}
+
+// Returns 0 or the error.
+int WriteAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return errno;
+        if (result == 0)
+            return EIO;
+        written += static_cast<std::size_t>(result);
+    }
+    return 0;
+}
+
+// A rename is only durable once the folder that holds both names is synced. Returns 0 or the error.
+int SyncFolder(const fs::path& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno;
+    if (::fsync(fd.Get()) == 0)
+        return 0;
+    // NOTE: some file systems cannot sync a folder at all; their renames are as durable as they get.
+    return errno == EINVAL ? 0 : errno;
+}
+
+int CreateTemporaryFile(std::string& path)
+{
+    const std::string pattern = path;
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        path = pattern;
+    return fd;
+}
+
+// Writes the text to a temporary file beside the settings file, syncs it, renames it over the old file and
+// syncs the folder. Until the rename the old file stays as it was.
+WriteOutcome ReplaceDurably(const fs::path& file, const std::string& text)
+{
+    const fs::path folder = FolderOf(file);
+    std::string temporaryPath = file.string() + ".tmp-XXXXXX";
+    int fd = CreateTemporaryFile(temporaryPath);
+    if (fd < 0 && errno == ENOENT)
+    {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            return {false, fmt::format("its folder cannot be created ({})", error.message())};
+        fd = CreateTemporaryFile(temporaryPath);
+    }
+    if (fd < 0)
+        return {false, fmt::format("a temporary file cannot be created beside it ({})", ErrorText(errno))};
+
+    FileDescriptor temporary(fd);
+    TemporaryFile guard(temporaryPath);
+    // mkstemp makes the file private to its owner; a settings file is an ordinary file of the user.
+    ::fchmod(fd, 0644);
+    if (const int error = WriteAll(fd, text))
+        return {false, fmt::format("the temporary file cannot be written ({})", ErrorText(error))};
+    if (::fsync(fd) != 0)
+        return {false, fmt::format("the temporary file cannot be synced to disk ({})", ErrorText(errno))};
+    if (const int error = temporary.Close())
+        return {false, fmt::format("the temporary file cannot be written ({})", ErrorText(error))};
+    if (::rename(guard.Path().c_str(), file.c_str()) != 0)
+        return {false, fmt::format("the temporary file cannot replace it ({})", ErrorText(errno))};
+    guard.Keep();
+
+    if (const int error = SyncFolder(folder))
+        return {true, fmt::format("its folder cannot be synced to disk ({})", ErrorText(error))};
+    return {true, {}};
+}
+
+// Says what is wrong with one stored value, or nothing when it is a 32-bit integer.
+std::string ValueProblem(const std::string& key, const Json& value)
+{
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    bool outOfRange = false;
+    if (value.is_number_unsigned())
+        outOfRange = value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax);
+    else if (value.is_number_integer())
+        outOfRange = value.get<std::int64_t>() < kMin || value.get<std::int64_t>() > kMax;
+    else if (value.is_number_float())
+    {
+        // Integers too long for 64 bits are read as floating point; they are still whole numbers.
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::trunc(number) == number && (number < kMin || number > kMax))
+            return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key), value.dump());
+        return fmt::format("key {} holds {}, not an integer", Quoted(key), value.dump());
+    }
+    else
+        return fmt::format("key {} holds {}, not an integer", Quoted(key), Described(value));
+
+    if (outOfRange)
+        return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key), value.dump());
+    return {};
+}
+
+// Fills values from the file's text; returns what is wrong with it, or nothing.
+std::string ParseValues(const std::string& text, std::map<std::string, int>& values)
+{
+    if (text.empty())
+        return "the file is empty";
+
+    Json root;
+    try
+    {
+        root = Json::parse(text);
+    }
+    catch (const Json::exception& error)
+    {
+        // Drops the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
+        std::string message = error.what();
+        const auto tagEnd = message.find("] ");
+        if (tagEnd != std::string::npos)
+            message.erase(0, tagEnd + 2);
+        return fmt::format("not valid JSON: {}", message);
+    }
+    if (!root.is_object())
+        return fmt::format("holds {} instead of an object of key to integer", Described(root));
+
+    for (const auto& [key, value] : root.items())
+    {
+        std::string problem = ValueProblem(key, value);
+        if (!problem.empty())
+            return problem;
+        values[key] = static_cast<int>(value.get<std::int64_t>());
+    }
+    return {};
+}
+} // namespace
+
+Settings::Settings(std::filesystem::path file) : m_File(std::move(file)) { Load(); }
+
+int Settings::GetInt(const std::string& key, int defaultValue) const
+{
+    const auto found = m_Values.find(key);
+    return found == m_Values.end() ? defaultValue : found->second;
+}
+
+bool Settings::HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
+
+void Settings::SetInt(const std::string& key, int value)
+{
+    const auto found = m_Values.find(key);
+    if (found != m_Values.end() && found->second == value && m_Saved)
+        return; // already on disk
+
+    m_Values[key] = value;
+    if (m_KeepFileUntouched)
+    {
+        m_Saved = false; // reported when the store was loaded
+        return;
+    }
+    m_Saved = Save();
+}
+
+void Settings::Load()
+{
+    struct stat info
+    {
+    };
+    if (::stat(m_File.c_str(), &info) != 0)
+    {
+        if (errno == ENOENT)
+            return; // first launch: nothing stored yet
+        Log::Error(fmt::format("Settings file \"{}\" cannot be reached ({}); settings start empty",
+                               m_File.string(), ErrorText(errno)));
+        return;
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        // Not ours to move: a folder may hold anything. Writes report their own failure while it stays.
+        Log::Error(fmt::format("Settings file \"{}\" is a folder, not a file; settings start empty and cannot be "
+                               "saved until it is moved away",
+                               m_File.string()));
+        return;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        SetAside("is not a regular file");
+        return;
+    }
+
+    std::string text;
+    if (const int error = ReadWholeFile(m_File, text))
+    {
+        SetAside(fmt::format("cannot be read ({})", ErrorText(error)));
+        return;
+    }
+    const std::string problem = ParseValues(text, m_Values);
+    if (problem.empty())
+        return;
+    m_Values.clear();
+    SetAside(fmt::format("is corrupt ({})", problem));
+}
+
+// Keeps an unusable file for the player (or support) to look at, under a name no earlier one has.
+void Settings::SetAside(const std::string& problem)
+{
+    const fs::path aside = FreeAsideName();
+    if (!aside.empty() && ::rename(m_File.c_str(), aside.c_str()) == 0)
+    {
+        SyncFolder(FolderOf(m_File)); // best effort: losing the move to a power cut only repeats it
+        Log::Error(fmt::format("Settings file \"{}\" {}; it was moved to \"{}\" and settings start empty",
+                               m_File.string(), problem, aside.string()));
+        return;
+    }
+
+    const std::string reason = aside.empty() ? "every spare name is taken" : ErrorText(errno);
+    // Saving now would replace the only copy of what the player had, so nothing is written this run.
+    m_KeepFileUntouched = true;
+    m_Saved = false;
+    Log::Error(fmt::format("Settings file \"{}\" {}; it cannot be moved aside ({}), so it is left as it is, "
+                           "settings start empty and changes are kept for this run only",
+                           m_File.string(), problem, reason));
+}
+
+std::filesystem::path Settings::FreeAsideName() const
+{
+    for (int number = 1; number <= kMaxAsideFiles; ++number)
+    {
+        fs::path candidate = m_File;
+        candidate += fmt::format(".corrupt-{}", number);
+        std::error_code error;
+        // symlink_status: a dangling link still holds the name.
+        if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found)
+            return candidate;
+    }
+    return {};
+}
+
+bool Settings::Save()
+{
+    WriteOutcome outcome;
+    try
+    {
+        const std::string text = Json(m_Values).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        outcome = ReplaceDurably(m_File, text);
+    }
+    catch (const std::exception& error)
+    {
+        outcome.problem = error.what();
+    }
+
+    if (outcome.problem.empty())
+    {
+        m_LastWriteFailure.clear();
+        return true;
+    }
+    ReportWriteFailure(outcome.replaced ? fmt::format("was saved, but {}; the change may not survive a power loss",
+                                                      outcome.problem)
+                                        : fmt::format("was not saved: {}; the old file is kept, and values set "
+                                                      "in this run still read back and are saved by the next "
+                                                      "write that succeeds",
+                                                      outcome.problem));
+    return false;
+}
+
+// One line per kind of failure until a write succeeds again: a folder that stays read-only would otherwise
+// repeat the same line on every change.
+void Settings::ReportWriteFailure(const std::string& reason)
+{
+    if (reason == m_LastWriteFailure)
+        return;
+    m_LastWriteFailure = reason;
+    Log::Error(fmt::format("Settings file \"{}\" {}", m_File.string(), reason));
+}
+} // namespace platform

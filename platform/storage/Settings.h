@@ -1,0 +1,53 @@
+// Stored integer settings: one JSON file of key → 32-bit integer, written to disk before each change returns.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace platform
+{
+// Reads and writes are synchronous and main-thread only; a value written reads back at once.
+//
+// The file is loaded when the store is made. A missing file is an empty store. A file that cannot be used
+// (bad JSON, not an object, a value that is not a 32-bit integer, a read error) is moved aside beside it as
+// "<name>.corrupt-N", reported once with one error line, and the store starts empty.
+//
+// Every SetInt rewrites the whole file through a temporary file in the same folder (written, synced,
+// renamed over the old one, folder synced), so a crash or power loss leaves either the old file or the new
+// one. A write that fails leaves the old file as it was, is reported with one error line (once until a
+// write succeeds again) and keeps the value in memory: it reads back for the rest of the run, and the next
+// write that succeeds stores it too.
+class Settings
+{
+public:
+    explicit Settings(std::filesystem::path file);
+
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The stored value, or defaultValue when the key has never been written.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    // Never throws; see the class comment for what happens when the file cannot be written.
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const;
+
+    const std::filesystem::path& File() const { return m_File; }
+    // False while the file lags behind the values in memory (the last write failed).
+    bool IsSaved() const { return m_Saved; }
+
+private:
+    void Load();
+    void SetAside(const std::string& problem);
+    std::filesystem::path FreeAsideName() const;
+    bool Save();
+    void ReportWriteFailure(const std::string& reason);
+
+    std::filesystem::path m_File;
+    std::map<std::string, int> m_Values; // sorted, so the file's key order never depends on write order
+    bool m_Saved = true;
+    std::string m_LastWriteFailure; // the failure already reported; empty once a write succeeds
+    // Set when a corrupt file could not be moved aside: writing would replace it, so values stay in memory.
+    bool m_KeepFileUntouched = false;
+};
+} // namespace platform
