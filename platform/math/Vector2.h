@@ -28,9 +28,12 @@ struct Vector2
 
     float Magnitude() const { return std::sqrt(x * x + y * y); }
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+    // Clamped; at t >= 1 the result is exactly b.
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t)
     {
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        if (t >= 1.0f)
+            return b;
+        t = t < 0.0f ? 0.0f : t;
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
 };

@@ -51,9 +51,12 @@ struct Vector3
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
     static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+    // At t >= 1 the result is exactly b, as the scalar Lerp gives.
     static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t)
     {
-        return LerpUnclamped(a, b, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+        if (t >= 1.0f)
+            return b;
+        return LerpUnclamped(a, b, t < 0.0f ? 0.0f : t);
     }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance)
     {
