@@ -62,6 +62,15 @@ float Random::Range(float min, float max)
     float t = Value();
     if (t >= 1.0f)
         return max;
-    return min + (max - min) * t;
+    // Scaled in double: max - min overflows a float for bounds far apart (giving inf, or NaN at t = 0),
+    // and float rounding could step past max.
+    float value = static_cast<float>(min + (static_cast<double>(max) - min) * t);
+    float low = min < max ? min : max;
+    float high = min < max ? max : min;
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return value;
 }
 } // namespace platform
