@@ -79,7 +79,10 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up)
         // forward is parallel to up: any right vector perpendicular to forward will do.
         r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::Up() : Vector3::Right(), f).Normalized();
     }
-    Vector3 u = Vector3::Cross(f, r);
+    // With up nearly along forward, r comes from a tiny cross product and is not quite square to f;
+    // rebuilding it from u keeps the basis orthonormal, so +z still lands exactly on forward.
+    Vector3 u = Vector3::Cross(f, r).Normalized();
+    r = Vector3::Cross(u, f);
     return FromBasis(r, u, f);
 }
 
@@ -145,30 +148,38 @@ float Quaternion::Angle(Quaternion a, Quaternion b)
 
 Vector3 Quaternion::EulerAngles() const
 {
-    Quaternion q = Normalized();
+    // Worked in double: near x = +-90 degrees the y and z turns are found from small matrix entries, and
+    // float rounding there puts the rebuilt rotation off by a degree or more.
+    double n = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y + static_cast<double>(z) * z +
+                         static_cast<double>(w) * w);
+    if (n < 1e-8)
+        return Vector3::Zero();
+    double qx = x / n, qy = y / n, qz = z / n, qw = w / n;
     // Rotation matrix entries needed for the z-x-y decomposition.
-    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    double m02 = 2.0 * (qx * qz + qw * qy);
+    double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    double m12 = 2.0 * (qy * qz - qw * qx);
+    double m10 = 2.0 * (qx * qy + qw * qz);
+    double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+    double m20 = 2.0 * (qx * qz - qw * qy);
 
-    float sinX = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    float ex = std::asin(sinX);
-    float ey, ez;
-    if (std::fabs(sinX) < 0.9999f)
+    double cosX = std::sqrt(m10 * m10 + m11 * m11);
+    double ex = std::atan2(-m12, cosX);
+    double ey, ez;
+    if (cosX > 1e-6)
     {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     }
     else
     {
-        // Gimbal lock: fold the z rotation into y.
+        // Gimbal lock: the y and z turns share an axis, so fold the z rotation into y.
         ey = std::atan2(-m20, m00);
-        ez = 0.0f;
+        ez = 0.0;
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
+    constexpr double kRad2Deg = 57.295779513082320876798;
+    return {WrapDegrees(static_cast<float>(ex * kRad2Deg)), WrapDegrees(static_cast<float>(ey * kRad2Deg)),
+            WrapDegrees(static_cast<float>(ez * kRad2Deg))};
 }
 } // namespace platform
