@@ -1,6 +1,7 @@
-// Improved Perlin noise on Ken Perlin's reference permutation, folded into [0, 1].
+// Improved Perlin noise on Ken Perlin's reference permutation, scaled into [0, 1].
 #include "platform/math/PerlinNoise.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -24,29 +25,35 @@ constexpr std::array<unsigned char, 256> kPermutation = {
 
 int Perm(int i) { return kPermutation[static_cast<unsigned>(i) & 255u]; }
 float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+// Eight unit gradients 45 degrees apart, turned 11.25 degrees off the axes. None is perpendicular to an
+// axis or a diagonal, and no two mirror each other, so no cell goes flat along the lines a shake samples.
+constexpr float kGradients[8][2] = {
+    {0.98078528f, 0.19509032f},   {0.55557023f, 0.83146961f},   {-0.19509032f, 0.98078528f},
+    {-0.83146961f, 0.55557023f},  {-0.98078528f, -0.19509032f}, {-0.55557023f, -0.83146961f},
+    {0.19509032f, -0.98078528f},  {0.83146961f, -0.55557023f},
+};
 float Grad(int hash, float x, float y)
 {
-    switch (hash & 7)
-    {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
-    }
+    const float* g = kGradients[hash & 7];
+    return g[0] * x + g[1] * y;
+}
+// Lattice cell index wrapped to the permutation's period; fmod is exact, unlike a cast of a huge float.
+int Cell(float floored)
+{
+    float wrapped = std::fmod(floored, 256.0f);
+    return static_cast<int>(wrapped < 0.0f ? wrapped + 256.0f : wrapped) & 255;
 }
 float LerpF(float a, float b, float t) { return a + (b - a) * t; }
 } // namespace
 
 float PerlinNoise(float x, float y)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0.5f;
     float fx = std::floor(x);
     float fy = std::floor(y);
-    int xi = static_cast<int>(static_cast<long long>(fx) & 255);
-    int yi = static_cast<int>(static_cast<long long>(fy) & 255);
+    int xi = Cell(fx);
+    int yi = Cell(fy);
     float dx = x - fx;
     float dy = y - fy;
     float u = Fade(dx);
@@ -59,7 +66,8 @@ float PerlinNoise(float x, float y)
 
     float n = LerpF(LerpF(Grad(aa, dx, dy), Grad(ba, dx - 1.0f, dy), u),
                     LerpF(Grad(ab, dx, dy - 1.0f), Grad(bb, dx - 1.0f, dy - 1.0f), u), v);
-    // The 2D gradient set above keeps n within about [-1, 1].
-    return (n + 1.0f) * 0.5f;
+    // With unit gradients |n| stays below sqrt(2) / 2; the clamp only catches rounding.
+    constexpr float kSqrt2 = 1.41421356f;
+    return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
 }
 } // namespace platform
