@@ -61,8 +61,9 @@ DataDirectory::Prepared DataDirectory::Create(const std::filesystem::path& expli
 {
     Prepared prepared{Resolve(explicitFolder), {}};
     if (prepared.folder.empty())
-        prepared.error = "No data folder: neither XDG_DATA_HOME nor HOME names an absolute folder; pass a data "
-                         "folder explicitly";
+        prepared.error =
+            "No data folder: neither XDG_DATA_HOME nor HOME names an absolute folder; pass a data "
+            "folder explicitly";
     else
     {
         std::error_code error;
@@ -70,8 +71,8 @@ DataDirectory::Prepared DataDirectory::Create(const std::filesystem::path& expli
         if (!error && !fs::is_directory(prepared.folder, error))
             error = std::make_error_code(std::errc::not_a_directory);
         if (error)
-            prepared.error = fmt::format("Data folder \"{}\" cannot be created ({})", prepared.folder.string(),
-                                         error.message());
+            prepared.error = fmt::format("Data folder \"{}\" cannot be created ({})",
+                                         prepared.folder.string(), error.message());
     }
 
     if (!prepared.IsReady())

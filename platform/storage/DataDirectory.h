@@ -19,13 +19,13 @@ public:
         bool IsReady() const { return error.empty(); }
     };
 
-    // The explicit folder (made absolute) when one is given, else $XDG_DATA_HOME/fusebolt when XDG_DATA_HOME is
-    // set and absolute, else $HOME/.local/share/fusebolt (the account's home folder when HOME is unusable).
-    // Empty when no home folder can be found at all.
+    // The explicit folder (made absolute) when one is given, else $XDG_DATA_HOME/fusebolt when XDG_DATA_HOME
+    // is set and absolute, else $HOME/.local/share/fusebolt (the account's home folder when HOME is
+    // unusable). Empty when no home folder can be found at all.
     static std::filesystem::path Resolve(const std::filesystem::path& explicitFolder = {});
 
-    // Resolves the folder and creates it with its parents. On failure the error says which folder and why, and
-    // is also written as one error line.
+    // Resolves the folder and creates it with its parents. On failure the error says which folder and why,
+    // and is also written as one error line.
     static Prepared Create(const std::filesystem::path& explicitFolder = {});
 };
 } // namespace platform

@@ -1,5 +1,5 @@
-// Loading the settings file and replacing it durably, with plain POSIX calls so every failure is seen and none
-// throws.
+// Loading the settings file and replacing it durably, with plain POSIX calls so every failure is seen and
+// none throws.
 #include "platform/storage/Settings.h"
 
 #include "platform/log/Log.h"
@@ -77,7 +77,10 @@ struct WriteOutcome
     std::string problem;   // empty when everything, folder sync included, succeeded
 };
 
-std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrorText(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
 
 // "an array", "a string", "null": for lines that say what was found where an integer belongs.
 std::string Described(const Json& value)
@@ -92,7 +95,10 @@ std::string Quoted(const std::string& key)
     return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+fs::path FolderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
 
 // Returns 0 or the error.
 int ReadWholeFile(const fs::path& path, std::string& text)
@@ -160,7 +166,9 @@ WriteOutcome ReplaceDurably(const fs::path& file, const std::string& text)
     const fs::path folder = FolderOf(file);
     std::string temporaryPath = file.string() + ".tmp-XXXXXX";
     int fd = CreateTemporaryFile(temporaryPath);
-    if (fd < 0 && errno == ENOENT)
+    // A missing folder, or a file standing where one of its parents belongs: making the folder either
+    // fixes it or says exactly what is in the way.
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
     {
         std::error_code error;
         fs::create_directories(folder, error);
@@ -205,7 +213,8 @@ std::string ValueProblem(const std::string& key, const Json& value)
         // Integers too long for 64 bits are read as floating point; they are still whole numbers.
         const double number = value.get<double>();
         if (std::isfinite(number) && std::trunc(number) == number && (number < kMin || number > kMax))
-            return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key), value.dump());
+            return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key),
+                               value.dump());
         return fmt::format("key {} holds {}, not an integer", Quoted(key), value.dump());
     }
     else
@@ -250,7 +259,10 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
 }
 } // namespace
 
-Settings::Settings(std::filesystem::path file) : m_File(std::move(file)) { Load(); }
+Settings::Settings(std::filesystem::path file) : m_File(std::move(file))
+{
+    Load();
+}
 
 int Settings::GetInt(const std::string& key, int defaultValue) const
 {
@@ -258,7 +270,10 @@ int Settings::GetInt(const std::string& key, int defaultValue) const
     return found == m_Values.end() ? defaultValue : found->second;
 }
 
-bool Settings::HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
+bool Settings::HasKey(const std::string& key) const
+{
+    return m_Values.count(key) != 0;
+}
 
 void Settings::SetInt(const std::string& key, int value)
 {
@@ -291,9 +306,10 @@ void Settings::Load()
     if (S_ISDIR(info.st_mode))
     {
         // Not ours to move: a folder may hold anything. Writes report their own failure while it stays.
-        Log::Error(fmt::format("Settings file \"{}\" is a folder, not a file; settings start empty and cannot be "
-                               "saved until it is moved away",
-                               m_File.string()));
+        Log::Error(
+            fmt::format("Settings file \"{}\" is a folder, not a file; settings start empty and cannot be "
+                        "saved until it is moved away",
+                        m_File.string()));
         return;
     }
     if (!S_ISREG(info.st_mode))
@@ -368,12 +384,13 @@ bool Settings::Save()
         m_LastWriteFailure.clear();
         return true;
     }
-    ReportWriteFailure(outcome.replaced ? fmt::format("was saved, but {}; the change may not survive a power loss",
-                                                      outcome.problem)
-                                        : fmt::format("was not saved: {}; the old file is kept, and values set "
-                                                      "in this run still read back and are saved by the next "
-                                                      "write that succeeds",
-                                                      outcome.problem));
+    ReportWriteFailure(
+        outcome.replaced
+            ? fmt::format("was saved, but {}; the change may not survive a power loss", outcome.problem)
+            : fmt::format("was not saved: {}; the file on disk is left as it was, and "
+                          "values set in this run still read back and are saved by the next "
+                          "write that succeeds",
+                          outcome.problem));
     return false;
 }
 

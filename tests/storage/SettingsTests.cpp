@@ -1,0 +1,161 @@
+// Stored settings on real files: defaults, reading back, surviving a restart, the file's format and the
+// way it is replaced.
+#include "platform/storage/Settings.h"
+
+#include "platform/log/Log.h"
+#include "tests/storage/StorageTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::Settings;
+using storage_tests::Names;
+using storage_tests::ReadFile;
+using storage_tests::StorageTestFolder;
+using storage_tests::WriteFile;
+
+using NameList = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    fs::path File() const { return m_Folder.Root() / "settings.json"; }
+
+    StorageTestFolder m_Folder;
+    LogCapture m_Log;
+};
+
+TEST_F(SettingsTest, MissingFileIsAnEmptyStoreThatReadsDefaults)
+{
+    Settings settings(File());
+
+    EXPECT_EQ(settings.GetInt("CurenetLevel"), 0);
+    EXPECT_EQ(settings.GetInt("CurenetLevel", 7), 7);
+    EXPECT_FALSE(settings.HasKey("CurenetLevel"));
+    EXPECT_EQ(settings.File(), File());
+    EXPECT_TRUE(m_Log.Entries().empty());
+    EXPECT_TRUE(Names(m_Folder.Root()).empty()) << "reading must not create the file";
+}
+
+struct StoredValue
+{
+    const char* key;
+    int value;
+};
+
+const StoredValue kValues[] = {
+    {"CurenetLevel", INT_MAX},
+    {"TotalScore", INT_MIN},
+    {"Level", 0},
+    {"LevelFake", -1},
+    {"", 42},
+    {"caf\xc3\xa9 \"quoted\" \\ key", 123456789},
+};
+
+TEST_F(SettingsTest, ValuesReadBackAtOnceAndSurviveANewStore)
+{
+    {
+        Settings settings(File());
+        for (const auto& stored : kValues)
+        {
+            settings.SetInt(stored.key, stored.value);
+            EXPECT_EQ(settings.GetInt(stored.key, 99), stored.value) << stored.key;
+            EXPECT_TRUE(settings.HasKey(stored.key)) << stored.key;
+        }
+        EXPECT_TRUE(settings.IsSaved());
+    }
+
+    Settings reopened(File());
+    for (const auto& stored : kValues)
+    {
+        EXPECT_EQ(reopened.GetInt(stored.key, 99), stored.value) << stored.key;
+        EXPECT_TRUE(reopened.HasKey(stored.key)) << stored.key;
+    }
+    EXPECT_FALSE(reopened.HasKey("Unwritten"));
+    EXPECT_TRUE(m_Log.Messages(LogLevel::Error).empty());
+}
+
+TEST_F(SettingsTest, LatestWriteWinsAcrossStores)
+{
+    {
+        Settings settings(File());
+        settings.SetInt("CurenetLevel", 1);
+        settings.SetInt("CurenetLevel", 2);
+        settings.SetInt("CurenetLevel", 2);
+    }
+    {
+        Settings settings(File());
+        EXPECT_EQ(settings.GetInt("CurenetLevel"), 2);
+        settings.SetInt("CurenetLevel", 3);
+    }
+    EXPECT_EQ(Settings(File()).GetInt("CurenetLevel"), 3);
+}
+
+TEST_F(SettingsTest, FileIsReadableJsonWithSortedKeys)
+{
+    Settings settings(File());
+    settings.SetInt("TotalScore", 150);
+    settings.SetInt("CurenetLevel", 5);
+    settings.SetInt("Level", -1);
+
+    EXPECT_EQ(ReadFile(File()), "{\n  \"CurenetLevel\": 5,\n  \"Level\": -1,\n  \"TotalScore\": 150\n}\n");
+}
+
+TEST_F(SettingsTest, ReadsAFileWrittenByHand)
+{
+    WriteFile(File(),
+              "\xef\xbb\xbf{\"Level\":1, \"TotalScore\" : -2147483648,\n\"CurenetLevel\": 2147483647}");
+
+    Settings settings(File());
+
+    EXPECT_EQ(settings.GetInt("Level"), 1);
+    EXPECT_EQ(settings.GetInt("TotalScore"), INT_MIN);
+    EXPECT_EQ(settings.GetInt("CurenetLevel"), INT_MAX);
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
+TEST_F(SettingsTest, FirstWriteCreatesMissingFolders)
+{
+    const fs::path file = m_Folder.Root() / "user" / "fusebolt" / "settings.json";
+    Settings settings(file);
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+
+    settings.SetInt("Level", 1);
+
+    EXPECT_EQ(Settings(file).GetInt("Level"), 1);
+    EXPECT_TRUE(m_Log.Messages(LogLevel::Error).empty());
+}
+
+TEST_F(SettingsTest, WritesLeaveNoTemporaryFilesBehind)
+{
+    Settings settings(File());
+    for (int value = 0; value < 20; ++value)
+        settings.SetInt("Key" + std::to_string(value % 4), value);
+
+    EXPECT_EQ(Names(m_Folder.Root()), (NameList{"settings.json"}));
+}
+
+// A crash in the middle of a write must never leave a half-written settings file: the old file is replaced
+// whole, never rewritten where it lies. A second link to the old file shows which happened.
+TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
+{
+    Settings settings(File());
+    settings.SetInt("Level", 1);
+    const std::string before = ReadFile(File());
+    const fs::path snapshot = m_Folder.Root() / "snapshot";
+    fs::create_hard_link(File(), snapshot);
+
+    settings.SetInt("Level", 2);
+
+    EXPECT_EQ(ReadFile(snapshot), before);
+    EXPECT_EQ(Settings(File()).GetInt("Level"), 2);
+}
+} // namespace
