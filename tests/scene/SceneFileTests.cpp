@@ -1,0 +1,339 @@
+// Scene, template and resource files: what they build, and one clear problem per fault in them.
+#include "platform/loop/Engine.h"
+#include "platform/object/Asset.h"
+#include "platform/scene/ContentLibrary.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/Scenes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+using ::testing::HasSubstr;
+
+namespace
+{
+enum class Mood
+{
+    Calm = 0,
+    Angry = 1
+};
+} // namespace
+
+template <>
+struct platform::EnumNames<Mood>
+{
+    static constexpr bool available = true;
+    static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"}, {Mood::Angry, "Angry"}};
+};
+
+namespace
+{
+// A stored struct with both serialisation hooks, like a container that keeps a runtime form.
+struct Tally
+{
+    std::vector<int> stored;
+    int runtimeSum = -1;
+    int afterReads = 0;
+
+    template <class B>
+    static void Reflect(B& t)
+    {
+        t.Field("stored", &Tally::stored);
+    }
+    void OnAfterDeserialize()
+    {
+        ++afterReads;
+        runtimeSum = 0;
+        for (int v : stored)
+            runtimeSum += v;
+    }
+    void OnBeforeSerialize() { stored = {runtimeSum}; }
+};
+
+class Probe : public Component
+{
+public:
+    int count = 0;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string text;
+    Vector3 offset;
+    Color tint = Color::White();
+    Mood mood = Mood::Calm;
+    Ref<SceneObject> target;
+    Ref<Probe> partner;
+    std::vector<Ref<Transform>> places;
+    Tally tally;
+    bool afterReadSawPartner = false;
+
+    template <class B>
+    static void Reflect(B& t)
+    {
+        t.Field("count", &Probe::count)
+            .Field("speed", &Probe::speed)
+            .Field("flag", &Probe::flag)
+            .Field("text", &Probe::text)
+            .Field("offset", &Probe::offset)
+            .Field("tint", &Probe::tint)
+            .Field("mood", &Probe::mood)
+            .Field("target", &Probe::target)
+            .Field("partner", &Probe::partner)
+            .Field("places", &Probe::places)
+            .Field("tally", &Probe::tally);
+    }
+    void OnAfterDeserialize() override { afterReadSawPartner = static_cast<bool>(partner); }
+};
+
+class Catalogue : public Asset
+{
+public:
+    std::vector<Ref<SceneObject>> items;
+    template <class B>
+    static void Reflect(B& t)
+    {
+        t.Field("items", &Catalogue::items);
+    }
+};
+
+const std::filesystem::path kContent = std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content";
+
+class SceneFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TypeRegistry::Global().Register<Probe>("Probe");
+        TypeRegistry::Global().Register<Catalogue>("Catalogue");
+    }
+
+    LoadResult Read(const std::string& text)
+    {
+        std::vector<std::string> problems;
+        Json doc = ParseJsonText(text, "test.json", problems);
+        if (!problems.empty())
+            return LoadResult{{}, problems};
+        return ReadObjects(engine.GetWorld(), doc, "test.json", BuildAs::Scene, content.Sources());
+    }
+
+    Engine engine;
+    ContentLibrary content{engine.GetWorld(), kContent};
+};
+
+TEST_F(SceneFileTest, ReadsObjectsComponentsAndReferences)
+{
+    LoadResult r = Read(R"({"objects": [
+        {"id": "a", "name": "Alpha", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Probe", "count": 7, "speed": 2, "flag": true, "text": "hi",
+                         "offset": [0, 1, 0], "tint": [1, 0, 0], "mood": "Angry",
+                         "target": "#b", "partner": "#b/Probe", "places": ["#b", "#c"],
+                         "tally": {"stored": [1, 2, 3]}}]},
+        {"id": "b", "parent": "a", "active": false, "components": [{"type": "Probe", "enabled": false}]},
+        {"id": "c", "parent": "b"}
+    ]})");
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.problems);
+    ASSERT_EQ(r.roots.size(), 1u);
+    SceneObject& a = *r.roots[0];
+    EXPECT_EQ(a.Name(), "Alpha");
+    EXPECT_EQ(a.Tag(), "Player");
+    EXPECT_FLOAT_EQ(a.GetTransform().Position().y, 2.0f);
+    auto* probe = a.GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->count, 7);
+    EXPECT_FLOAT_EQ(probe->speed, 2.0f);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->text, "hi");
+    EXPECT_EQ(probe->tint, Color(1, 0, 0, 1));
+    EXPECT_EQ(probe->mood, Mood::Angry);
+    ASSERT_TRUE(probe->target);
+    EXPECT_EQ(probe->target->Name(), "b");
+    ASSERT_TRUE(probe->partner);
+    EXPECT_FALSE(probe->partner->Enabled());
+    ASSERT_EQ(probe->places.size(), 2u);
+    EXPECT_EQ(probe->places[1]->Object().Name(), "c");
+    EXPECT_EQ(probe->tally.runtimeSum, 6) << "after-read hooks of stored structs run";
+    EXPECT_TRUE(probe->afterReadSawPartner) << "after-read hooks run once references are resolved";
+    EXPECT_FALSE(a.ActiveInHierarchy()) << "a built scene stays dormant until it is woken";
+    engine.GetWorld().FinishBuild(r.roots);
+    EXPECT_TRUE(a.ActiveInHierarchy());
+    EXPECT_FALSE(probe->target->ActiveInHierarchy());
+}
+
+struct BrokenCase
+{
+    const char* name;
+    const char* text;
+    const char* problem; // expected in the single problem reported
+};
+
+const BrokenCase kBroken[] = {
+    {"malformed", R"({"objects": [ {"id": "a",, } ]})", "test.json: malformed JSON at line 1, column"},
+    {"not an object list", R"({"objects": 3})", "test.json: objects: expected an array"},
+    {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
+     "test.json: objects[0].components[0]: unknown component type \"Nope\""},
+    {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "cuont": 1}]}]})",
+     "test.json: objects[0].components[0].cuont: unknown field of Probe"},
+    {"wrong value type", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": "7"}]}]})",
+     "test.json: objects[0].components[0].count: expected an integer, found a string"},
+    {"out of range", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 3000000000}]}]})",
+     "objects[0].components[0].count: integer out of the 32-bit range"},
+    {"bad vector", R"({"objects": [{"id": "a", "position": [1, 2]}]})",
+     "test.json: objects[0].position: expected [x, y, z]"},
+    {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+     "test.json: objects[1].id: duplicate id \"a\" (first used at objects[0])"},
+    {"dangling reference", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#zz"}]}]})",
+     "test.json: objects[0].components[0].target: reference \"#zz\": no object has id \"zz\""},
+    {"reference of wrong type",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "partner": "#b"}]}, {"id": "b"}]})",
+     "objects[0].components[0].partner: reference \"#b\": does not point at what this field holds"},
+    {"dangling parent", R"({"objects": [{"id": "a", "parent": "q"}]})",
+     "test.json: objects[0].parent: no object has id \"q\""},
+    {"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "would make a loop"},
+    {"unknown template", R"({"objects": [{"id": "a", "template": "Missing"}]})", "templates/Missing.json: cannot be opened"},
+    {"unsafe template name", R"({"objects": [{"id": "a", "template": "../../etc/passwd"}]})",
+     "may hold only letters, digits"},
+    {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
+     "objects[0].components[0].mood: unknown value \"Sad\""},
+};
+
+TEST_F(SceneFileTest, EachFaultIsReportedWithFileAndPathAndNothingIsLeftBehind)
+{
+    for (const BrokenCase& c : kBroken)
+    {
+        size_t before = engine.GetWorld().RootObjects().size();
+        LoadResult r = Read(c.text);
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+        EXPECT_THAT(r.problems[0], HasSubstr(c.problem)) << c.name;
+        EXPECT_TRUE(r.roots.empty()) << c.name;
+        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before) << c.name << ": a failed read leaves nothing";
+    }
+}
+
+TEST_F(SceneFileTest, ManyFaultsAreAllReported)
+{
+    LoadResult r = Read(R"({"objects": [
+        {"id": "a", "components": [{"type": "Nope"}, {"type": "Probe", "count": true, "bogus": 1}]},
+        {"id": "a"}
+    ]})");
+    EXPECT_EQ(r.problems.size(), 4u) << ::testing::PrintToString(r.problems);
+}
+
+TEST_F(SceneFileTest, TemplateInstancesTakeOverridesAndInnerIds)
+{
+    LoadResult r = Read(R"({"objects": [
+        {"id": "gate", "template": "Gate", "position": [10, 0, 0],
+         "components": [{"type": "Probe", "count": 5}],
+         "children": {"sign": {"tag": "Sign", "components": [{"type": "Probe", "text": "x5"}]}}},
+        {"id": "watcher", "components": [{"type": "Probe", "target": "#gate.sign", "partner": "#gate/Probe"}]}
+    ]})");
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.problems);
+    ASSERT_EQ(r.roots.size(), 2u);
+    SceneObject& gate = *r.roots[0];
+    EXPECT_EQ(gate.Name(), "Gate");
+    auto* probe = gate.GetComponent<Probe>();
+    EXPECT_EQ(probe->count, 5) << "override";
+    EXPECT_FLOAT_EQ(probe->speed, 4.0f) << "kept from the template";
+    ASSERT_TRUE(probe->target) << "the template's inner reference points into this copy";
+    EXPECT_EQ(probe->target->ParentObject(), &gate);
+    SceneObject& sign = *probe->target;
+    EXPECT_EQ(sign.Tag(), "Sign");
+    EXPECT_EQ(sign.GetComponent<Probe>()->text, "x5");
+    auto* watcher = r.roots[1]->GetComponent<Probe>();
+    EXPECT_EQ(watcher->target.Get(), &sign);
+    EXPECT_EQ(watcher->partner.Get(), probe);
+}
+
+TEST_F(SceneFileTest, TemplateReferencesAndResourcesResolve)
+{
+    LoadResult r = Read(R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@Gate"}]}]})");
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.problems);
+    auto* probe = r.roots[0]->GetComponent<Probe>();
+    ASSERT_TRUE(probe->target);
+    EXPECT_TRUE(probe->target->IsTemplate());
+
+    auto* catalogue = content.Resource<Catalogue>("Things");
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_EQ(catalogue->items.size(), 1u);
+    EXPECT_EQ(catalogue->items[0].Get(), probe->target.Get()) << "one template object, shared";
+    std::vector<std::string> problems;
+    EXPECT_EQ(content.Resource("Nothing", problems), nullptr);
+    EXPECT_THAT(problems.at(0), HasSubstr("resources/Nothing.json: no such resource"));
+}
+
+TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame)
+{
+    LoadResult r = Read(R"({"objects": [
+        {"id": "a", "components": [{"type": "Probe", "count": 3, "mood": "Angry", "partner": "#b/Probe",
+                                    "tally": {"stored": [2, 2]}}]},
+        {"id": "b", "parent": "a", "position": [0, 0, 4], "components": [{"type": "Probe", "target": "@Gate"}]}
+    ]})");
+    ASSERT_TRUE(r.Ok());
+    Json written = WriteObjects(r.roots);
+    EXPECT_EQ(written["objects"][0]["components"][0]["tally"]["stored"], Json::array({4}))
+        << "before-write hooks run";
+    LoadResult again = ReadObjects(engine.GetWorld(), written, "written.json", BuildAs::Scene, content.Sources());
+    ASSERT_TRUE(again.Ok()) << ::testing::PrintToString(again.problems);
+    auto* probe = again.roots[0]->GetComponent<Probe>();
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_EQ(probe->mood, Mood::Angry);
+    EXPECT_EQ(probe->tally.runtimeSum, 4);
+    ASSERT_TRUE(probe->partner);
+    EXPECT_EQ(probe->partner->Object().ParentObject(), again.roots[0]);
+    EXPECT_TRUE(probe->partner->target->IsTemplate());
+    EXPECT_EQ(WriteObjects(again.roots), written);
+}
+
+// ---- Scene loads ------------------------------------------------------------------------------------------
+
+class ScenesTest : public SceneFileTest
+{
+protected:
+    Scenes scenes{engine, content};
+    void SetUp() override
+    {
+        SceneFileTest::SetUp();
+        engine.AddSystem(scenes);
+        std::vector<std::string> problems;
+        ASSERT_TRUE(scenes.LoadBuildList(problems)) << ::testing::PrintToString(problems);
+    }
+};
+
+TEST_F(ScenesTest, LoadHappensAfterTheFrameAndKeepsKeptObjects)
+{
+    ASSERT_TRUE(scenes.LoadSceneNow(0));
+    EXPECT_EQ(scenes.ActiveBuildIndex(), 0);
+    SceneObject* first = engine.GetWorld().FindByName("First");
+    ASSERT_NE(first, nullptr);
+    Ref<SceneObject> firstRef(first);
+    SceneObject& kept = engine.GetWorld().CreateObject("kept");
+    engine.GetWorld().KeepAcrossLoads(kept);
+    Ref<SceneObject> keptRef(kept);
+
+    scenes.LoadScene(1);
+    EXPECT_EQ(scenes.ActiveBuildIndex(), 0) << "the load waits for the end of the frame";
+    EXPECT_TRUE(firstRef);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(scenes.ActiveBuildIndex(), 1);
+    EXPECT_FALSE(firstRef);
+    EXPECT_TRUE(keptRef);
+    EXPECT_NE(engine.GetWorld().FindByName("Second"), nullptr);
+}
+
+TEST_F(ScenesTest, BrokenSceneLeavesTheRunningOneIntact)
+{
+    ASSERT_TRUE(scenes.LoadSceneNow(0));
+    Ref<SceneObject> first(engine.GetWorld().FindByName("First"));
+    LogCapture log;
+    EXPECT_FALSE(scenes.LoadSceneNow(2));
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(first->ActiveInHierarchy());
+    EXPECT_EQ(scenes.ActiveBuildIndex(), 0);
+    ASSERT_FALSE(log.Messages(LogLevel::Error).empty());
+    EXPECT_THAT(log.Messages(LogLevel::Error)[0], HasSubstr("scenes/Broken.json: objects[0].components[0]"));
+    EXPECT_FALSE(scenes.LoadSceneNow(9));
+    EXPECT_THAT(scenes.LastProblems().at(0), HasSubstr("not in the build list"));
+}
+} // namespace
