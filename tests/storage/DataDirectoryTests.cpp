@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace
@@ -54,6 +55,11 @@ struct EnvironmentCase
     const char* home;
     const char* expected;
 };
+
+void PrintTo(const EnvironmentCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
 
 const EnvironmentCase kEnvironmentCases[] = {
     {"DataHomeSet", "/srv/player/data", "/home/player", "/srv/player/data/fusebolt"},
@@ -125,6 +131,11 @@ struct BlockedCase
     const char* blocker;   // a regular file planted under the root
     const char* requested; // the folder asked for, under the root
 };
+
+void PrintTo(const BlockedCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
 
 const BlockedCase kBlockedCases[] = {
     {"ParentIsAFile", "blocker", "blocker/data"},

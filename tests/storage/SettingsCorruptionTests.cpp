@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct CorruptCase
     std::string contents;
     const char* expectedWords; // what the error line says was wrong
 };
+
+void PrintTo(const CorruptCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
 
 // "Abc" sorts before "Level", so a store that kept the values read before the bad one would show it.
 const CorruptCase kCorruptCases[] = {

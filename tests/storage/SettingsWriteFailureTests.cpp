@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct Breakage
     const char* expectedWords; // what the error line says went wrong
     bool keepsOldFile;         // the breakage leaves an earlier settings file in place
 };
+
+void PrintTo(const Breakage& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
 
 // FileTooLarge stands in for a full disk: the size limit makes the write fail part-way, as ENOSPC would,
 // and binds root too. ReadOnlyFolder only binds users that folder permissions apply to.
