@@ -58,10 +58,14 @@ private:
     friend class World;
     friend class SceneObject;
 
+    // Whether the per-frame hooks run; every flag it reads lives here, so a walk touches only the component.
+    bool Runnable() const { return m_Started && m_Enabled && m_ObjectActive && !m_Dead; }
+
     SceneObject* m_Object = nullptr;
     const TypeInfo* m_Type = nullptr;
     std::uint64_t m_Order = 0;   // creation order, for stable walks
     bool m_Enabled = true;
+    bool m_ObjectActive = false; // mirrors the object's ActiveInHierarchy
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_Live = false;         // OnEnable has run without a matching OnDisable

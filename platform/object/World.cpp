@@ -70,6 +70,8 @@ void World::MakeTemplate(SceneObject& root)
         stack.pop_back();
         o->m_IsTemplate = true;
         o->m_ActiveInHierarchy = false;
+        for (auto& c : o->m_Components)
+            c->m_ObjectActive = false;
         auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == o; });
         if (it != m_Objects.end())
         {
@@ -108,6 +110,7 @@ void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
 {
     component->m_Object = &object;
     component->m_Type = &type;
+    component->m_ObjectActive = object.m_ActiveInHierarchy;
     Component& ref = *component;
     object.m_Components.push_back(std::move(component));
     if (object.m_ActiveInHierarchy)
@@ -139,6 +142,8 @@ void World::Activate(SceneObject& object, bool parentActive)
             return;
     }
     object.m_ActiveInHierarchy = active;
+    for (auto& c : object.m_Components)
+        c->m_ObjectActive = active;
     Ref<SceneObject> guard(object);
 
     // Hooks may add, remove or destroy components and objects: walk by index and re-check each step.
@@ -239,45 +244,25 @@ void World::RunStarts()
     m_PendingStart.resize(kept);
 }
 
-namespace
+// Components added during a walk wait for the next frame: each walk covers the list as it was.
+template <void (Component::*Hook)()>
+void World::Walk(const std::vector<Component*>& list)
 {
-template <class F>
-void Walk(const std::vector<Component*>& list, F&& call)
-{
-    // Components added during the walk wait for the next frame.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
     {
+        // Components live apart on the heap: ask for the next ones early so their cache misses overlap.
+        if (i + 8 < count)
+            __builtin_prefetch(list[i + 8]);
         Component* c = list[i];
-        if (c->IsAlive() && c->Enabled() && c->Object().ActiveInHierarchy())
-            call(*c);
+        if (c->Runnable())
+            (c->*Hook)();
     }
 }
-} // namespace
 
-void World::RunFixedUpdates()
-{
-    Walk(m_FixedUpdate, [](Component& c) {
-        if (c.m_Started)
-            c.FixedUpdate();
-    });
-}
-
-void World::RunUpdates()
-{
-    Walk(m_Update, [](Component& c) {
-        if (c.m_Started)
-            c.Update();
-    });
-}
-
-void World::RunLateUpdates()
-{
-    Walk(m_LateUpdate, [](Component& c) {
-        if (c.m_Started)
-            c.LateUpdate();
-    });
-}
+void World::RunFixedUpdates() { Walk<&Component::FixedUpdate>(m_FixedUpdate); }
+void World::RunUpdates() { Walk<&Component::Update>(m_Update); }
+void World::RunLateUpdates() { Walk<&Component::LateUpdate>(m_LateUpdate); }
 
 // ---- Destruction -------------------------------------------------------------------------------------------
 
@@ -342,6 +327,8 @@ void World::KillObject(SceneObject& object)
             KillObject(child->Object());
     object.m_Dead = true;
     object.m_ActiveInHierarchy = false;
+    for (auto& c : object.m_Components)
+        c->m_ObjectActive = false;
     object.MarkDestroyed();
     m_ListsDirty = true;
 }

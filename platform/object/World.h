@@ -117,6 +117,8 @@ private:
     void KillObject(SceneObject& object);
     void KillComponent(Component& component);
     void CompactLists();
+    template <void (Component::*Hook)()>
+    void Walk(const std::vector<Component*>& list);
     SceneObject& CopyTree(const SceneObject& original, Transform* parent);
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
