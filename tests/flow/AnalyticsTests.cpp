@@ -134,15 +134,6 @@ TEST_F(AnalyticsTest, ReportsWithoutARegisteredFacadeAreDroppedQuietly)
     EXPECT_TRUE(game.clientA.Calls().empty());
 }
 
-std::vector<std::string> Lines(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 TEST_F(AnalyticsTest, JournalsHoldTheExactLinesAndNoKey)
 {
     platform::JournalAnalyticsClientA journalA(game.data.Path());
@@ -153,11 +144,11 @@ TEST_F(AnalyticsTest, JournalsHoldTheExactLinesAndNoKey)
     game.settings->SetInt(ProgressKeys::CurenetLevel, 1);
     LevelReport::Build(game.World(), "start", "start", "0").SendStart();
 
-    EXPECT_EQ(Lines(game.data.Path() / "analytics-a.jsonl"),
+    EXPECT_EQ(fusebolt_test::ReadLines(game.data.Path() / "analytics-a.jsonl"),
               (std::vector<std::string>{
                   R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})",
                   R"({"flush":true})"}));
-    auto b = Lines(game.data.Path() / "attribution-b.jsonl");
+    auto b = fusebolt_test::ReadLines(game.data.Path() / "attribution-b.jsonl");
     ASSERT_EQ(b.size(), 3u);
     EXPECT_NE(b[0].find(R"({"init":{"app_id":"app.first")"), std::string::npos);
     EXPECT_EQ(b[0].find("first-key"), std::string::npos) << "the developer key never appears in the clear";
