@@ -23,7 +23,6 @@ struct Rig
     explicit Rig(SimulationSpace space)
     {
         RegisterEffectsTypes();
-        engine.AddSystem(effects);
         SceneObject& o = engine.GetWorld().CreateDormantObject("sparks");
         effect = &o.AddComponent<ParticleEffect>();
         effect->SetSimulationSpace(space);

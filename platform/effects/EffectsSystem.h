@@ -3,17 +3,22 @@
 #pragma once
 
 #include "platform/loop/Engine.h"
+#include "platform/math/Vector3.h"
 #include "platform/object/Ref.h"
 
 #include <vector>
 
 namespace platform
 {
+class Bomb;
+class Fragment;
 class ParticleEffect;
 
 // Runs in the animation step (OnAnimate) with the frame's scaled time, so effects follow the time scale and
-// see this frame's Update calls (a Play in Update emits in the same frame). The constructor installs it as
-// the world's EffectsSystem service; the front-end adds it to the engine's systems.
+// see this frame's Update calls (a Play in Update emits in the same frame).
+//
+// Create it after the engine and destroy it before: it adds itself to the engine's systems (do not add it
+// again) and installs itself as the world's EffectsSystem service.
 class EffectsSystem final : public EngineSystem
 {
 public:
@@ -22,18 +27,41 @@ public:
     EffectsSystem(const EffectsSystem&) = delete;
     EffectsSystem& operator=(const EffectsSystem&) = delete;
 
-    // Every enabled effect on an active object advances, in the order they were enabled.
+    // Each step, in this order: bombs whose delay has run out explode (in the order they were armed), loose
+    // fragments fly, then every enabled effect on an active object advances (in the order they were enabled).
     void OnAnimate(float dt) override;
 
-    // Effects join while enabled on an active object (ParticleEffect does this itself).
+    // Effects take part while enabled on an active object (ParticleEffect does this itself).
     void Add(ParticleEffect& effect);
     void Remove(ParticleEffect& effect);
     int EffectCount() const;
 
+    // A bomb that explodes once `delay` seconds of game time have passed, in the effects step.
+    void Schedule(Bomb& bomb, float delay);
+    int PendingBombCount() const;
+
+    // Fragments take part while active (Fragment does this itself).
+    void Add(Fragment& fragment);
+    void Remove(Fragment& fragment);
+    // Metres per second squared for loose fragments; (0, -9.81, 0) by default.
+    Vector3 FragmentGravity() const { return m_FragmentGravity; }
+    void SetFragmentGravity(Vector3 gravity) { m_FragmentGravity = gravity; }
+
 private:
+    struct PendingBomb
+    {
+        Ref<Bomb> bomb;
+        double left = 0.0;
+    };
+
+    void RunBombs(float dt);
+    void MoveFragments(float dt);
     void RunEffects(float dt);
 
     Engine& m_Engine;
     std::vector<Ref<ParticleEffect>> m_Effects;
+    std::vector<Ref<Fragment>> m_Fragments;
+    std::vector<PendingBomb> m_Bombs;
+    Vector3 m_FragmentGravity{0.0f, -9.81f, 0.0f};
 };
 } // namespace platform

@@ -1,6 +1,9 @@
 // RegisterEffectsTypes: the effects components by their file names.
 #include "platform/effects/EffectsTypes.h"
 
+#include "platform/effects/Bomb.h"
+#include "platform/effects/Breakable.h"
+#include "platform/effects/Fragment.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/object/TypeRegistry.h"
 
@@ -10,5 +13,8 @@ void RegisterEffectsTypes()
 {
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<ParticleEffect>("ParticleEffect");
+    registry.Register<Breakable>("Breakable");
+    registry.Register<Fragment>("Fragment");
+    registry.Register<Bomb>("Bomb");
 }
 } // namespace platform

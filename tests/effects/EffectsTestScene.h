@@ -19,7 +19,6 @@ public:
     explicit EffectsTestScene(std::uint64_t seed = 1) : engine(platform::EngineConfig{seed}), effects(engine)
     {
         platform::RegisterEffectsTypes();
-        engine.AddSystem(effects);
     }
 
     void Tick(int frames = 1)

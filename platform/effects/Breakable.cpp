@@ -1,0 +1,257 @@
+// Breakable: laying out the pieces, building them, and freeing them at a break.
+#include "platform/effects/Breakable.h"
+
+#include "platform/effects/Fragment.h"
+#include "platform/math/Mathf.h"
+#include "platform/object/World.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace platform
+{
+namespace
+{
+// Distance from a world point to the unit box of a transform (a fragment's box), and the box's centre.
+float DistanceToUnitBox(const Transform& t, Vector3 world)
+{
+    Vector3 local = t.InverseTransformPoint(world);
+    Vector3 clamped{Mathf::Clamp(local.x, -0.5f, 0.5f), Mathf::Clamp(local.y, -0.5f, 0.5f),
+                    Mathf::Clamp(local.z, -0.5f, 0.5f)};
+    return Vector3::Distance(world, t.TransformPoint(clamped));
+}
+
+// Linear fall-off of a blast: full at the point, nothing at the radius and beyond.
+float Falloff(float distance, float radius)
+{
+    if (!(radius > 0.0f))
+        return distance <= 0.0f ? 1.0f : 0.0f;
+    return Mathf::Clamp01(1.0f - distance / radius);
+}
+} // namespace
+
+// ---- Preparing
+// ----------------------------------------------------------------------------------------------
+
+Vector3 Breakable::BoxSize() const
+{
+    // NOTE: a BoxVolume's box is used here once physics volumes exist; until then the stored size or 1×1×1.
+    if (m_Size.x > 0.0f && m_Size.y > 0.0f && m_Size.z > 0.0f)
+        return m_Size;
+    return Vector3::One();
+}
+
+Vector3 Breakable::BoxCenter() const
+{
+    return m_Center;
+}
+
+void Breakable::SetFragmentGrid(int x, int y, int z)
+{
+    m_FragmentsX = std::max(1, x);
+    m_FragmentsY = std::max(1, y);
+    m_FragmentsZ = std::max(1, z);
+}
+
+void Breakable::Initialise()
+{
+    if (m_Initialised)
+        return;
+    m_Initialised = true;
+    // The object's id seeds the uneven cuts: each wall breaks its own way, the same in every run.
+    m_Grid = FractureGrid(BoxSize(), BoxCenter(), m_FragmentsX, m_FragmentsY, m_FragmentsZ, m_CutJitter,
+                          Object().Id());
+}
+
+void Breakable::PrebuildFragments()
+{
+    Initialise();
+    if (m_Fragments.empty())
+        BuildFragments();
+}
+
+void Breakable::BuildFragments()
+{
+    World& world = GetWorld();
+    const std::string& name = Object().Name();
+    for (int i = 0; i < m_Grid.CellCount(); ++i)
+    {
+        const FractureCell& cell = m_Grid.Cell(i);
+        SceneObject& piece =
+            world.CreateDormantObject(fmt::format("{} Fragment {}", name, i), &GetTransform());
+        piece.SetTag(Object().Tag());
+        piece.SetActive(false);
+        Transform& t = piece.GetTransform();
+        t.SetLocalPosition(cell.center);
+        t.SetLocalScale(cell.size);
+        auto& fragment = piece.AddComponent<Fragment>();
+        fragment.m_Owner = Ref<Breakable>(*this);
+        fragment.m_Cell = i;
+        fragment.m_Mass = m_FragmentMass;
+        fragment.m_Color = m_Color;
+        world.FinishBuild({&piece});
+        m_Fragments.emplace_back(fragment);
+    }
+}
+
+void Breakable::Activate(bool connectivityCheck)
+{
+    m_ConnectivityCheck = connectivityCheck;
+    if (m_Activated || (m_Broken && !m_Activated))
+        return;
+    PrebuildFragments();
+    m_Activated = true;
+    HideOriginal();
+    for (auto& ref : m_Fragments)
+        if (Fragment* f = ref.Get())
+        {
+            f->Object().SetActive(true);
+            f->Hold();
+        }
+}
+
+void Breakable::HideOriginal()
+{
+    // NOTE: the original's renderers and volumes are switched off here once render and physics exist.
+}
+
+// ---- Breaking
+// -----------------------------------------------------------------------------------------------
+
+float Breakable::DistanceTo(Vector3 worldPoint) const
+{
+    const Transform& t = GetTransform();
+    Vector3 half = BoxSize() * 0.5f;
+    Vector3 local = t.InverseTransformPoint(worldPoint) - BoxCenter();
+    Vector3 clamped{Mathf::Clamp(local.x, -half.x, half.x), Mathf::Clamp(local.y, -half.y, half.y),
+                    Mathf::Clamp(local.z, -half.z, half.z)};
+    return Vector3::Distance(worldPoint, t.TransformPoint(clamped + BoxCenter()));
+}
+
+void Breakable::Break(Vector3 point, float force, float radius)
+{
+    if (!IsActiveAndEnabled())
+        return;
+    // Pieces that will move are collected first: freeing one re-parents it, which must not disturb the walk.
+    std::vector<Ref<Fragment>> pieces = m_Fragments;
+    if (m_Broken && !m_Activated)
+    {
+        for (auto& ref : pieces)
+            if (ref && ref->IsLoose())
+                Push(*ref, point, force, radius);
+        return;
+    }
+    PrebuildFragments();
+    pieces = m_Fragments;
+    const bool whole = !m_Activated;
+    if (whole)
+        HideOriginal();
+    m_Broken = true;
+    for (auto& ref : pieces)
+    {
+        if (!ref)
+            continue;
+        if (ref->IsLoose())
+            Push(*ref, point, force, radius);
+        else if (whole || DistanceToUnitBox(ref->GetTransform(), point) <= radius)
+            Free(*ref, point, force, radius);
+    }
+    if (m_Activated && m_ConnectivityCheck)
+        DropUnsupported();
+}
+
+void Breakable::Free(Fragment& fragment, Vector3 point, float force, float radius)
+{
+    SceneObject& piece = fragment.Object();
+    // Loose pieces leave the whole: they must not follow it, nor vanish with it.
+    piece.GetTransform().SetParent(nullptr, true);
+    piece.SetActive(true);
+    if (!fragment.IsAlive())
+        return;
+    fragment.Release();
+    Push(fragment, point, force, radius);
+    if (m_FragmentLifetime > 0.0f)
+        GetWorld().Destroy(piece, m_FragmentLifetime);
+}
+
+void Breakable::Push(Fragment& fragment, Vector3 point, float force, float radius)
+{
+    const Transform& t = fragment.GetTransform();
+    float strength = force * Falloff(DistanceToUnitBox(t, point), radius);
+    if (strength == 0.0f)
+        return;
+    Vector3 away = (t.Position() - point).Normalized();
+    if (away == Vector3::Zero())
+        away = Vector3::Up();
+    fragment.AddImpulse(away * strength);
+}
+
+void Breakable::DropUnsupported()
+{
+    const size_t count = m_Fragments.size();
+    if (static_cast<int>(count) != m_Grid.CellCount())
+        return;
+    std::vector<bool> held(count, false);
+    for (size_t i = 0; i < count; ++i)
+        held[i] = m_Fragments[i] && !m_Fragments[i]->IsLoose();
+    std::vector<bool> anchored = m_AnchorBottom ? m_Grid.BottomLayer() : std::vector<bool>(count, false);
+    std::vector<bool> supported = m_Grid.ConnectedToAnchors(held, anchored);
+    for (size_t i = 0; i < count; ++i)
+        if (held[i] && !supported[i])
+            if (Fragment* f = m_Fragments[i].Get())
+                Free(*f, f->GetTransform().Position(), 0.0f, 0.0f);
+}
+
+// ---- Queries and lifetime
+// -----------------------------------------------------------------------------------
+
+std::vector<Fragment*> Breakable::Fragments() const
+{
+    std::vector<Fragment*> out;
+    for (const auto& ref : m_Fragments)
+        if (Fragment* f = ref.Get())
+            out.push_back(f);
+    return out;
+}
+
+int Breakable::LooseFragmentCount() const
+{
+    int n = 0;
+    for (const auto& ref : m_Fragments)
+        if (ref && ref->IsLoose())
+            ++n;
+    return n;
+}
+
+void Breakable::OnDestroy()
+{
+    // Pieces still part of the whole go with it; loose ones fly on as objects of their own.
+    for (auto& ref : m_Fragments)
+        if (ref && !ref->IsLoose())
+            GetWorld().Destroy(ref->Object());
+}
+
+void Breakable::OnAfterDeserialize()
+{
+    // Scene data out of range falls back to a sound value, and the log says which field was wrong.
+    auto report = [this](const char* field, const std::string& value, const char* used)
+    { Log::Error(fmt::format("Breakable: {} is {}; using {}", field, value, used), this); };
+    for (auto [count, field] :
+         {std::pair{&m_FragmentsX, "fragmentsX"}, std::pair{&m_FragmentsY, "fragmentsY"},
+          std::pair{&m_FragmentsZ, "fragmentsZ"}})
+        if (*count < 1)
+        {
+            report(field, std::to_string(*count), "1");
+            *count = 1;
+        }
+    if (!(m_FragmentMass > 0.0f))
+    {
+        report("fragmentMass", fmt::format("{}", m_FragmentMass), "1");
+        m_FragmentMass = 1.0f;
+    }
+    m_CutJitter = Mathf::Clamp(m_CutJitter, 0.0f, 0.45f);
+}
+} // namespace platform

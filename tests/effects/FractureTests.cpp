@@ -1,0 +1,315 @@
+// Breakables and bombs over real frames: preparing pieces, breaking in reach, pieces flying apart, holding
+// walls and the connectivity check, firing once.
+#include "tests/effects/EffectsTestScene.h"
+
+#include "platform/effects/Bomb.h"
+#include "platform/effects/Breakable.h"
+#include "platform/effects/Fragment.h"
+#include "platform/scene/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+using fusebolt_test::EffectsTestScene;
+
+namespace
+{
+class FractureTest : public ::testing::Test
+{
+protected:
+    Breakable& Wall(Vector3 position, Vector3 size, int x, int y, int z, const std::string& name = "wall")
+    {
+        SceneObject& o = scene.World().CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        auto& b = o.AddComponent<Breakable>();
+        b.SetSize(size);
+        b.SetFragmentGrid(x, y, z);
+        b.SetCutJitter(0.0f);
+        return b;
+    }
+
+    Bomb& MakeBomb(Vector3 position, float radius, float force = 10.0f)
+    {
+        SceneObject& o = scene.World().CreateObject("bomb");
+        o.GetTransform().SetPosition(position);
+        auto& bomb = o.AddComponent<Bomb>();
+        bomb.SetRadius(radius);
+        bomb.SetForce(force);
+        return bomb;
+    }
+
+    EffectsTestScene scene;
+};
+
+TEST_F(FractureTest, PreparingStepsAreSeparateAndBreakDoesWhateverIsMissing)
+{
+    Breakable& prepared = Wall({0, 0, 0}, {3, 3, 1}, 3, 3, 1, "prepared");
+    Breakable& cold = Wall({0, 0, 10}, {3, 3, 1}, 3, 3, 1, "cold");
+    EXPECT_FALSE(prepared.IsInitialised());
+    prepared.Initialise();
+    EXPECT_TRUE(prepared.IsInitialised());
+    EXPECT_EQ(prepared.Grid().CellCount(), 9);
+    EXPECT_FALSE(prepared.HasFragments()) << "initialising only lays out the grid";
+    const size_t objects = scene.World().ObjectCount();
+    prepared.PrebuildFragments();
+    ASSERT_EQ(prepared.Fragments().size(), 9u);
+    EXPECT_EQ(scene.World().ObjectCount(), objects + 9);
+    std::vector<std::uint64_t> ids;
+    for (Fragment* f : prepared.Fragments())
+    {
+        EXPECT_FALSE(f->Object().ActiveInHierarchy()) << "prebuilt pieces wait switched off";
+        ids.push_back(f->Object().Id());
+    }
+    prepared.PrebuildFragments();
+    EXPECT_EQ(scene.World().ObjectCount(), objects + 9) << "a second prebuild builds nothing";
+
+    prepared.Break({0, 0, -1}, 10.0f, 5.0f);
+    cold.Break({0, 0, 9}, 10.0f, 5.0f);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        Fragment* f = prepared.Fragments()[i];
+        EXPECT_EQ(f->Object().Id(), ids[i]) << "the break uses the prebuilt pieces";
+        EXPECT_TRUE(f->Object().ActiveInHierarchy());
+        EXPECT_EQ(f->Object().ParentObject(), nullptr) << "loose pieces leave the whole";
+    }
+    EXPECT_TRUE(cold.IsInitialised());
+    EXPECT_EQ(cold.LooseFragmentCount(), 9) << "an unprepared breakable breaks all the same";
+}
+
+TEST_F(FractureTest, PiecesFillTheTurnedAndScaledBox)
+{
+    Breakable& wall = Wall({4, 1, 2}, {2, 1, 0.5f}, 2, 3, 1);
+    wall.SetCenter({0, 0.5f, 0});
+    wall.SetCutJitter(0.3f);
+    wall.GetTransform().SetEulerAngles({0, 30, 0});
+    wall.GetTransform().SetLocalScale({2, 3, 1});
+    wall.PrebuildFragments();
+    float volume = 0.0f;
+    for (Fragment* f : wall.Fragments())
+    {
+        Vector3 s = f->WorldSize();
+        volume += s.x * s.y * s.z;
+        EXPECT_FLOAT_EQ(wall.DistanceTo(f->GetTransform().Position()), 0.0f) << "each piece lies inside";
+    }
+    EXPECT_NEAR(volume, 2 * 2 * 1 * 3 * 0.5f * 1, 1e-3f);
+}
+
+struct ReachCase
+{
+    const char* name;
+    Vector3 wallPosition;
+    Vector3 wallSize;
+    float yaw; // degrees
+    bool broken;
+};
+
+class BombReach : public FractureTest, public ::testing::WithParamInterface<ReachCase>
+{
+};
+
+TEST_P(BombReach, BreaksWhatItsRadiusReachesMeasuredToTheBox)
+{
+    const ReachCase& c = GetParam();
+    Breakable& wall = Wall(c.wallPosition, c.wallSize, 2, 2, 1);
+    wall.GetTransform().SetEulerAngles({0, c.yaw, 0});
+    Bomb& bomb = MakeBomb({0, 0, 0}, 2.0f);
+    bomb.Explode(0.0f);
+    EXPECT_TRUE(bomb.HasExploded());
+    EXPECT_EQ(wall.IsBroken(), c.broken);
+    EXPECT_EQ(wall.LooseFragmentCount(), c.broken ? 4 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, BombReach,
+    ::testing::Values(ReachCase{"FaceJustInside", {2.4f, 0, 0}, {1, 1, 1}, 0.0f, true},
+                      ReachCase{"FaceJustOutside", {2.6f, 0, 0}, {1, 1, 1}, 0.0f, false},
+                      ReachCase{"BombInside", {0.2f, 0, 0}, {1, 1, 1}, 0.0f, true},
+                      ReachCase{"FarCentreLongWall", {0, 0, 1.5f}, {20, 1, 1}, 0.0f, true},
+                      ReachCase{"LongWallTurnedAway", {0, 0, 4.0f}, {6, 1, 0.2f}, 0.0f, false},
+                      ReachCase{"LongWallTurnedTowards", {0, 0, 4.0f}, {6, 1, 0.2f}, 90.0f, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(FractureTest, PiecesFlyAwayFromTheBombAndSpreadApart)
+{
+    Breakable& wall = Wall({0, 1.5f, 0}, {3, 3, 0.5f}, 3, 3, 1);
+    Bomb& bomb = MakeBomb({0, 1.5f, -1}, 4.0f, 20.0f);
+    wall.PrebuildFragments();
+    std::vector<Vector3> start;
+    for (Fragment* f : wall.Fragments())
+        start.push_back(f->GetTransform().Position());
+    bomb.Explode(0.0f);
+    scene.Tick(); // the pieces' first step
+    const Vector3 at = bomb.GetTransform().Position();
+    float spreadBefore = 0.0f;
+    float spreadAfter = 0.0f;
+    auto pieces = wall.Fragments();
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        Vector3 away = (start[i] - at).Normalized();
+        Vector3 v = pieces[i]->Velocity();
+        EXPECT_GT(Vector3::Dot(v.Normalized(), away), 0.8f) << "piece " << i << " flies away from the bomb";
+        EXPECT_GT(Vector3::Distance(pieces[i]->GetTransform().Position(), at),
+                  Vector3::Distance(start[i], at));
+    }
+    scene.Tick(20);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j)
+        {
+            spreadBefore += Vector3::Distance(start[i], start[j]);
+            spreadAfter +=
+                Vector3::Distance(pieces[i]->GetTransform().Position(), pieces[j]->GetTransform().Position());
+        }
+    EXPECT_GT(spreadAfter, spreadBefore * 1.5f) << "the pieces move apart";
+    float nearest = pieces[4]->Velocity().z; // the middle piece, straight in front of the bomb
+    EXPECT_GT(nearest, pieces[0]->Velocity().z) << "the closest piece gets the hardest push";
+}
+
+TEST_F(FractureTest, ExplodeFiresOnce)
+{
+    Breakable& first = Wall({1, 0, 0}, {1, 1, 1}, 2, 1, 1, "first");
+    Bomb& bomb = MakeBomb({0, 0, 0}, 3.0f);
+    bomb.Explode(0.0f);
+    ASSERT_TRUE(first.IsBroken());
+    Breakable& later = Wall({-1, 0, 0}, {1, 1, 1}, 2, 1, 1, "later");
+    bomb.Explode(0.0f);
+    bomb.ExplodeNow();
+    bomb.ExplodeAfterDelay();
+    scene.Tick(10);
+    EXPECT_FALSE(later.IsBroken()) << "a spent bomb breaks nothing more";
+}
+
+TEST_F(FractureTest, DelayedExplosionWaitsForGameTimeAndIgnoresFurtherCalls)
+{
+    Breakable& wall = Wall({1, 0, 0}, {1, 1, 1}, 2, 1, 1);
+    Bomb& bomb = MakeBomb({0, 0, 0}, 3.0f);
+    bomb.Explode(0.5f);
+    bomb.Explode(0.0f); // already counting down: no second explosion, and not an earlier one
+    EXPECT_TRUE(bomb.IsCountingDown());
+    EXPECT_EQ(scene.effects.PendingBombCount(), 1);
+    scene.Tick(29);
+    EXPECT_FALSE(wall.IsBroken());
+    scene.Tick();
+    EXPECT_TRUE(wall.IsBroken()) << "30 frames of 1/60 s reach 0.5 s";
+    EXPECT_TRUE(bomb.HasExploded());
+    EXPECT_EQ(scene.effects.PendingBombCount(), 0);
+
+    Bomb& gone = MakeBomb({0, 0, 0}, 3.0f);
+    gone.Explode(0.2f);
+    scene.World().Destroy(gone.Object());
+    scene.Tick(30);
+    EXPECT_EQ(scene.effects.PendingBombCount(), 0) << "a destroyed bomb leaves the countdown";
+}
+
+struct PillarCase
+{
+    const char* name;
+    bool activate;
+    bool connectivity;
+    bool anchorBottom;
+    std::vector<bool> loose; // bottom, middle, top
+};
+
+class HeldPillar : public FractureTest, public ::testing::WithParamInterface<PillarCase>
+{
+};
+
+TEST_P(HeldPillar, ABlastAtTheMiddleFreesWhatItReachesAndWhatLosesItsSupport)
+{
+    // Three 1 m pieces stacked; the bomb in front of the middle one reaches only that one (0.5 m to its
+    // face, 0.71 m to the others' edges).
+    const PillarCase& c = GetParam();
+    Breakable& pillar = Wall({0, 0, 0}, {1, 3, 1}, 1, 3, 1);
+    pillar.SetAnchorBottom(c.anchorBottom);
+    if (c.activate)
+    {
+        pillar.Activate(c.connectivity);
+        EXPECT_TRUE(pillar.IsActivated());
+        for (Fragment* f : pillar.Fragments())
+        {
+            EXPECT_TRUE(f->Object().ActiveInHierarchy()) << "an activated breakable shows its pieces";
+            EXPECT_FALSE(f->IsLoose());
+        }
+    }
+    Bomb& bomb = MakeBomb({0, 0, -1}, 0.6f);
+    bomb.Explode(0.0f);
+    auto pieces = pillar.Fragments();
+    ASSERT_EQ(pieces.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(pieces[i]->IsLoose(), c.loose[i]) << "piece " << i;
+    scene.Tick(30);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        bool moved =
+            pieces[i]->GetTransform().Position().y < pillar.Grid().Cell(static_cast<int>(i)).center.y - 0.5f;
+        bool blownSideways = std::abs(pieces[i]->GetTransform().Position().z) > 0.5f;
+        EXPECT_EQ(moved || blownSideways, c.loose[i])
+            << "held pieces stay put, loose ones fall or fly: " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pillars, HeldPillar,
+                         ::testing::Values(PillarCase{"Plain", false, false, true, {true, true, true}},
+                                           PillarCase{"Held", true, false, true, {false, true, false}},
+                                           PillarCase{"HeldWithCheck", true, true, true, {false, true, true}},
+                                           PillarCase{
+                                               "CheckWithoutGround", true, true, false, {true, true, true}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(FractureTest, AnActivatedWallBreaksAgainUnderAnotherBomb)
+{
+    Breakable& wall = Wall({0, 0, 0}, {3, 1, 1}, 3, 1, 1);
+    wall.Activate(true);
+    MakeBomb({-1, 0, -1}, 0.6f).Explode(0.0f);
+    EXPECT_EQ(wall.LooseFragmentCount(), 1);
+    MakeBomb({1, 0, -1}, 0.6f).Explode(0.0f);
+    EXPECT_EQ(wall.LooseFragmentCount(), 2);
+}
+
+TEST_F(FractureTest, FreedPiecesLastTheirLifetime)
+{
+    Breakable& wall = Wall({0, 0, 0}, {2, 1, 1}, 2, 1, 1);
+    wall.SetFragmentLifetime(0.5f);
+    MakeBomb({0, 0, -1}, 3.0f).Explode(0.0f);
+    scene.Tick(29);
+    EXPECT_EQ(wall.Fragments().size(), 2u);
+    scene.Tick(1);
+    EXPECT_TRUE(wall.Fragments().empty());
+}
+
+TEST_F(FractureTest, SwitchedOffBreakablesAndInactiveOnesStayWhole)
+{
+    Breakable& off = Wall({1, 0, 0}, {1, 1, 1}, 2, 1, 1, "off");
+    Breakable& hidden = Wall({-1, 0, 0}, {1, 1, 1}, 2, 1, 1, "hidden");
+    off.SetEnabled(false);
+    hidden.Object().SetActive(false);
+    MakeBomb({0, 0, 0}, 3.0f).Explode(0.0f);
+    EXPECT_FALSE(off.IsBroken());
+    EXPECT_FALSE(hidden.IsBroken());
+}
+
+TEST_F(FractureTest, SceneDataPreparesAndExplodesByName)
+{
+    // As the finale's animation events do: initialise, activate with the check, explode with delay 0.
+    std::vector<std::string> problems;
+    Json doc = ParseJsonText(R"({"objects": [
+        {"id": "wall", "position": [0, 1.5, 0], "components": [{"type": "Breakable", "size": [3, 3, 0.5],
+            "fragmentsX": 3, "fragmentsY": 3, "fragmentsZ": 1, "fragmentMass": 2, "cutJitter": 0}]},
+        {"id": "bomb", "position": [0, 1.5, -1], "components": [{"type": "Bomb", "radius": 4, "force": 8}]}]})",
+                             "Vault.json", problems);
+    LoadResult loaded = ReadObjects(scene.World(), doc, "Vault.json", BuildAs::Scene, {});
+    ASSERT_TRUE(loaded.Ok()) << (loaded.problems.empty() ? "" : loaded.problems.front());
+    scene.World().FinishBuild(loaded.roots);
+    auto& wall = *loaded.roots[0]->GetComponent<Breakable>();
+    auto& bomb = *loaded.roots[1]->GetComponent<Bomb>();
+    const TypeInfo& wallType = wall.Type();
+    ASSERT_TRUE(wallType.FindMethod("Initialise")->invoke(wall, MethodArg{}));
+    ASSERT_TRUE(wallType.FindMethod("Activate")->invoke(wall, MethodArg{true}));
+    ASSERT_TRUE(bomb.Type().FindMethod("Explode")->invoke(bomb, MethodArg{0.0f}));
+    EXPECT_TRUE(wall.HasConnectivityCheck());
+    EXPECT_EQ(wall.LooseFragmentCount(), 9);
+    EXPECT_FLOAT_EQ(wall.Fragments().front()->Mass(), 2.0f);
+}
+} // namespace
