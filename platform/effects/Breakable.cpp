@@ -82,7 +82,6 @@ void Breakable::BuildFragments()
         const FractureCell& cell = m_Grid.Cell(i);
         SceneObject& piece =
             world.CreateDormantObject(fmt::format("{} Fragment {}", name, i), &GetTransform());
-        piece.SetTag(Object().Tag());
         piece.SetActive(false);
         Transform& t = piece.GetTransform();
         t.SetLocalPosition(cell.center);

@@ -54,6 +54,9 @@ void ParticleEffect::Clear()
 
 void ParticleEffect::PlaySelf()
 {
+    // A switched-off effect cannot show anything; it plays on awake when switched on, if it is set to.
+    if (!IsActiveAndEnabled())
+        return;
     ++m_PlayCount;
     m_Random.Seed(SeedFor(m_RandomSeed, Object().Id(), m_PlayCount));
     m_CycleTime = 0.0;

@@ -74,7 +74,8 @@ class ParticleEffect final : public Component
 {
 public:
     // Play starts a new cycle (clock, bursts and delay start over) on this effect and on every effect in its
-    // children, active or not. Live particles are kept and live out their lifetimes.
+    // children; effects that are switched off or on inactive objects are left alone. Live particles are kept
+    // and live out their lifetimes.
     void Play();
     // Stops emitting here and in the children; live particles live out their lifetimes.
     void Stop();

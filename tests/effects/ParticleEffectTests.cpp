@@ -228,7 +228,14 @@ TEST(ParticlePlay, SwitchingTheObjectOffClearsAndOnAgainReplays)
     effect.Object().SetActive(false);
     EXPECT_TRUE(effect.IsStopped());
     EXPECT_EQ(effect.ParticleCount(), 0);
+    effect.Play();
+    EXPECT_TRUE(effect.IsStopped()) << "an effect on an inactive object does not play";
     scene.Tick(10);
+    effect.SetPlayOnAwake(false);
+    effect.Object().SetActive(true);
+    EXPECT_TRUE(effect.IsStopped());
+    effect.Object().SetActive(false);
+    effect.SetPlayOnAwake(true);
     effect.Object().SetActive(true);
     EXPECT_TRUE(effect.IsPlaying()) << "plays on awake each time it is switched on";
     scene.Tick();
