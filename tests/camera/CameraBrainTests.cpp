@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace platform;
 using fusebolt_test::CameraWorld;
@@ -68,6 +69,12 @@ struct HandOverCase
     void (*change)(VirtualCamera& live, VirtualCamera& next);
 };
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const HandOverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const HandOverCase kHandOvers[] = {
     {"Disabled", [](VirtualCamera& live, VirtualCamera&) { live.SetEnabled(false); }},
     {"ObjectDeactivated", [](VirtualCamera& live, VirtualCamera&) { live.Object().SetActive(false); }},
@@ -108,6 +115,12 @@ struct BlendCase
     float frame;
     int framesToEnd; // frames from the one that sees the change, that one included
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const BlendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const BlendCase kBlends[] = {
     {"HalfSecondAt60", 0.5f, 1.0f / 60.0f, 30},  {"HalfSecondAt30", 0.5f, 1.0f / 30.0f, 15},
@@ -209,6 +222,12 @@ struct FollowCase
     Vector3 offset;
     Vector3 expected; // from a target at (10, 0, 0)
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const FollowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FollowCase kFollows[] = {
     {"WorldOffsetIgnoresTargetTurn",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 using namespace platform;
@@ -35,6 +36,12 @@ struct ShakeCase
     float frame;
     Vector3 velocity;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const ShakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ShakeCase kShakes[] = {
     {"DefaultDownwardAt60", 0.5f, 1.0f / 60.0f, {0, -1, 0}},

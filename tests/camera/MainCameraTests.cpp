@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 using namespace platform;
 using fusebolt_test::CameraWorld;
@@ -20,6 +23,12 @@ struct MainCase
     bool active[3];
     int expected; // index, or -1 for none
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const MainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const MainCase kMainCases[] = {
     {"TaggedWinsOverEarlier", {false, true, false}, {true, true, true}, {true, true, true}, 1},

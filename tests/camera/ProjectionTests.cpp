@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using fusebolt_test::CameraWorld;
@@ -27,6 +32,12 @@ struct ProjectionCase
     Vector3 position;
     Vector3 euler;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const ProjectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ProjectionCase kProjectionCases[] = {
     {"PortraitPhone", {540, 960}, 60.0f, {0, 0, 0}, {0, 0, 0}},
