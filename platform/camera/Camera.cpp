@@ -2,7 +2,7 @@
 #include "platform/camera/Camera.h"
 
 #include "platform/camera/CameraSystem.h"
-#include "platform/camera/Screen.h"
+#include "platform/camera/ScreenSize.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/World.h"
 

@@ -3,7 +3,8 @@
 //
 // Conventions: the camera looks along its transform's +z with +y up. Screen points are pixels with the
 // origin at the bottom-left and z = depth in world units along the view direction; viewport points are
-// the same with x and y in [0, 1] across the view. The screen size comes from ScreenSizeOf (Screen.h).
+// the same with x and y in [0, 1] across the view. The screen size is the one the front-end reported to
+// Input (ScreenSize.h).
 #pragma once
 
 #include "platform/camera/Matrix4x4.h"

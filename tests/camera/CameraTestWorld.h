@@ -1,4 +1,5 @@
-// A headless engine with the camera step, a screen of a chosen size and helpers to place cameras.
+// A headless engine with the camera step, input reporting a screen of a chosen size and helpers to place
+// cameras.
 #pragma once
 
 #include "platform/camera/Camera.h"
@@ -6,8 +7,8 @@
 #include "platform/camera/CameraSystem.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/camera/ImpulseSource.h"
-#include "platform/camera/Screen.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,11 @@ namespace fusebolt_test
 class CameraWorld
 {
 public:
-    explicit CameraWorld(std::uint64_t seed = 1) : engine(platform::EngineConfig{seed}), cameras(engine)
+    explicit CameraWorld(std::uint64_t seed = 1)
+        : engine(platform::EngineConfig{seed}), input(engine), cameras(engine)
     {
         platform::RegisterCameraTypes();
         engine.AddSystem(cameras);
-        engine.GetWorld().SetService<platform::Screen>(&screen);
     }
 
     platform::World& World() { return engine.GetWorld(); }
@@ -55,8 +56,8 @@ public:
             engine.Tick(frameSeconds);
     }
 
-    platform::Screen screen; // before the engine: the world keeps a pointer to it
     platform::Engine engine;
+    platform::Input input;
     platform::CameraSystem cameras;
 };
 

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         const ProjectionCase& c = GetParam();
-        world.screen.size = c.screen;
+        world.input.SetScreen(c.screen);
         SceneObject& o = world.World().CreateObject("Camera");
         o.GetTransform().SetPositionAndRotation(c.position, Quaternion::Euler(c.euler));
         camera = &o.AddComponent<Camera>();
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ProjectionTest, ::testing::ValuesIn(kProjectio
 TEST(ProjectionEdges, FrustumEdgesLandOnTheViewportEdges)
 {
     CameraWorld world;
-    world.screen.size = {540, 960};
+    world.input.SetScreen({540, 960});
     Camera& camera = world.World().CreateObject("Camera").AddComponent<Camera>();
     float halfHeight = std::tan(30.0f * Mathf::Deg2Rad) * 10.0f; // 60 degrees, depth 10
     float halfWidth = halfHeight * 540.0f / 960.0f;
@@ -151,11 +151,11 @@ TEST(ProjectionEdges, FrustumEdgesLandOnTheViewportEdges)
         << "a point in the camera plane stays finite";
 }
 
-TEST(ProjectionEdges, WithoutAScreenServiceThePortraitDefaultIsUsed)
+TEST(ProjectionEdges, WithoutInputThePortraitDefaultIsUsed)
 {
     Engine engine;
     Camera& camera = engine.GetWorld().CreateObject("Camera").AddComponent<Camera>();
-    EXPECT_EQ(camera.ScreenSize(), Screen::kDefaultSize);
+    EXPECT_EQ(camera.ScreenSize(), Input::kDefaultScreenSize);
     ExpectNear(camera.ScreenToViewportPoint({540, 960, 2}), {1, 1, 2}, 0.0f, "full size is the far corner");
 }
 
