@@ -4,6 +4,7 @@
 #include "platform/effects/Fragment.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/World.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <fmt/format.h>
 
@@ -77,6 +78,7 @@ void Breakable::BuildFragments()
 {
     World& world = GetWorld();
     const std::string& name = Object().Name();
+    std::shared_ptr<Material> material = PieceMaterial();
     for (int i = 0; i < m_Grid.CellCount(); ++i)
     {
         const FractureCell& cell = m_Grid.Cell(i);
@@ -90,7 +92,9 @@ void Breakable::BuildFragments()
         fragment.m_Owner = Ref<Breakable>(*this);
         fragment.m_Cell = i;
         fragment.m_Mass = m_FragmentMass;
-        fragment.m_Color = m_Color;
+        auto& renderer = piece.AddComponent<MeshRenderer>();
+        renderer.SetKind(PrimitiveKind::Box);
+        renderer.SetSharedMaterial(material);
         world.FinishBuild({&piece});
         m_Fragments.emplace_back(fragment);
     }
@@ -112,9 +116,30 @@ void Breakable::Activate(bool connectivityCheck)
         }
 }
 
+std::shared_ptr<Material> Breakable::PieceMaterial() const
+{
+    for (Renderer* r : Object().GetComponentsInChildren<Renderer>(true))
+    {
+        if (IsPiece(r->Object()))
+            continue;
+        if (const Material* drawn = r->DrawnMaterial(0))
+            return std::make_shared<Material>(*drawn);
+    }
+    return std::make_shared<Material>("Fragment", m_Color);
+}
+
+bool Breakable::IsPiece(const SceneObject& object) const
+{
+    const Fragment* f = object.GetComponent<Fragment>();
+    return f && f->Owner() == this;
+}
+
 void Breakable::HideOriginal()
 {
-    // NOTE: the original's renderers and volumes are switched off here once render and physics exist.
+    // NOTE: the original's volumes are switched off here too once physics volumes exist.
+    for (Renderer* r : Object().GetComponentsInChildren<Renderer>(true))
+        if (!IsPiece(r->Object()))
+            r->SetEnabled(false);
 }
 
 // ---- Breaking

@@ -6,14 +6,20 @@
 #include "platform/math/Vector3.h"
 #include "platform/object/Component.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform
 {
 class Fragment;
+class Material;
 
 // The box is `size` around `center` in the object's own space (before its scale); a size of zero takes the
 // box of the object's BoxVolume, or a unit box when it has none.
+//
+// Pieces are drawn as boxes with a copy of the original's first material (its renderer's own instance when
+// the game has changed it), or in `color` when the original has no renderer. Breaking, or activating, hides
+// the original: every renderer on the object and its children, pieces aside, is switched off.
 //
 // Life: whole → (Initialise: the grid is laid out) → (PrebuildFragments: the pieces exist, switched off) →
 // broken. Break does whatever of the earlier steps is still missing, so preparing only moves the cost to an
@@ -81,6 +87,8 @@ public:
 
 private:
     void BuildFragments();
+    std::shared_ptr<Material> PieceMaterial() const;
+    bool IsPiece(const SceneObject& object) const;
     void HideOriginal();
     void Free(Fragment& fragment, Vector3 point, float force, float radius);
     void Push(Fragment& fragment, Vector3 point, float force, float radius);
@@ -96,7 +104,7 @@ private:
     float m_FragmentMass = 1.0f;           // kilograms per piece
     float m_FragmentLifetime = 0.0f;       // seconds a freed piece lasts before it is destroyed; 0 keeps it
     bool m_AnchorBottom = true;            // the bottom layer stands on the ground (the connectivity check)
-    Color m_Color{0.6f, 0.6f, 0.6f, 1.0f}; // pieces' colour when the original has no material to copy
+    Color m_Color{0.6f, 0.6f, 0.6f, 1.0f}; // pieces' colour when the original has no renderer to copy
 
     // Run-time state.
     FractureGrid m_Grid;

@@ -6,11 +6,14 @@
 #include "platform/effects/Fragment.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/render/RenderTypes.h"
 
 namespace platform
 {
 void RegisterEffectsTypes()
 {
+    // Pieces carry mesh renderers: those must be known by their file names before the first piece is made.
+    RegisterRenderTypes();
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<ParticleEffect>("ParticleEffect");
     registry.Register<Breakable>("Breakable");

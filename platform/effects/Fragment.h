@@ -1,7 +1,6 @@
 // Fragment: one box-shaped piece of a Breakable, held in place in the whole or flying loose once broken.
 #pragma once
 
-#include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/object/Component.h"
 
@@ -9,8 +8,8 @@ namespace platform
 {
 class Breakable;
 
-// Made by its Breakable (never loaded from files). Its object's scale is the piece's box: a unit box scaled
-// by the transform, so the world size is the transform's lossy scale.
+// Made by its Breakable (never loaded from files), on an object with a Box MeshRenderer. Its object's scale
+// is the piece's box: a unit box scaled by the transform, so the world size is the transform's lossy scale.
 class Fragment final : public Component
 {
 public:
@@ -18,8 +17,6 @@ public:
     // Its cell in the owner's fracture grid.
     int CellIndex() const { return m_Cell; }
     Vector3 WorldSize() const;
-    // The colour the drawer paints it, copied from the original's first material when it was built.
-    Color GetColor() const { return m_Color; }
 
     // Held: stays where its transform puts it (part of a standing whole). Loose: falls and flies.
     bool IsLoose() const { return m_Loose; }
@@ -43,7 +40,6 @@ private:
     Ref<Breakable> m_Owner;
     int m_Cell = 0;
     float m_Mass = 1.0f; // kilograms
-    Color m_Color = Color::White();
     Vector3 m_Velocity;
     bool m_Loose = false;
 };

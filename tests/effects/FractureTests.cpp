@@ -5,6 +5,7 @@
 #include "platform/effects/Bomb.h"
 #include "platform/effects/Breakable.h"
 #include "platform/effects/Fragment.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,34 @@ TEST_F(FractureTest, FreedPiecesLastTheirLifetime)
     EXPECT_EQ(wall.Fragments().size(), 2u);
     scene.Tick(1);
     EXPECT_TRUE(wall.Fragments().empty());
+}
+
+TEST_F(FractureTest, PiecesLookLikeTheOriginalWhichIsHidden)
+{
+    Breakable& door = Wall({0, 0, 0}, {2, 2, 0.2f}, 2, 2, 1, "door");
+    auto& body = door.Object().AddComponent<MeshRenderer>();
+    body.SetSharedMaterial(std::make_shared<Material>("Wood", Color{0.5f, 0.3f, 0.1f, 1.0f}));
+    body.material()->SetColor({0.9f, 0.1f, 0.1f, 1.0f}); // the game painted this door red
+    SceneObject& handle = scene.World().CreateObject("handle", &door.GetTransform());
+    auto& knob = handle.AddComponent<MeshRenderer>();
+    Breakable& wall = Wall({0, 0, 5}, {2, 2, 0.2f}, 2, 2, 1, "bare wall");
+    wall.SetColor({0.2f, 0.8f, 0.2f, 1.0f});
+    door.Activate(false);
+    EXPECT_FALSE(body.Enabled()) << "the pieces stand in for the original";
+    EXPECT_FALSE(knob.Enabled()) << "renderers of its children go too";
+    for (Fragment* f : door.Fragments())
+    {
+        auto* r = f->Object().GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->IsVisible());
+        EXPECT_EQ(r->Kind(), PrimitiveKind::Box);
+        EXPECT_EQ(r->DrawnMaterial(0)->GetColor(), (Color{0.9f, 0.1f, 0.1f, 1.0f}));
+    }
+    MakeBomb({0, 0, 4}, 2.0f).Explode(0.0f);
+    ASSERT_TRUE(wall.IsBroken());
+    for (Fragment* f : wall.Fragments())
+        EXPECT_EQ(f->Object().GetComponent<MeshRenderer>()->DrawnMaterial(0)->GetColor(),
+                  (Color{0.2f, 0.8f, 0.2f, 1.0f}));
 }
 
 TEST_F(FractureTest, SwitchedOffBreakablesAndInactiveOnesStayWhole)
