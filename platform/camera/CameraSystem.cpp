@@ -66,9 +66,7 @@ void CameraSystem::OnCameras()
         if (VirtualCamera* camera = entry.camera.Get())
             camera->UpdateState(dt);
 
-    m_Impulses.erase(std::remove_if(m_Impulses.begin(), m_Impulses.end(),
-                                    [now](const Impulse& i) { return i.IsOver(now); }),
-                     m_Impulses.end());
+    DropFinishedImpulses(now);
     ShakeOffset shake = ShakeAt(now);
     VirtualCamera* winner = Winner();
     std::vector<Ref<CameraBrain>> brains = m_Brains;
@@ -122,11 +120,20 @@ bool CameraSystem::IsLive(const VirtualCamera& camera) const
 void CameraSystem::AddImpulse(Impulse impulse)
 {
     impulse.startTime = m_Engine.GetTime().GameTime();
+    // Finished ones go here too, so a world whose frame never reaches the camera step cannot pile them up.
+    DropFinishedImpulses(impulse.startTime);
     // Spread successive impulses along the noise so two at once do not move in step. A counter keeps
     // this repeatable without drawing from the game's random source.
     ++m_ImpulsesGenerated;
     impulse.phase = static_cast<float>((m_ImpulsesGenerated * 7919u) % 997u) + 0.37f;
     m_Impulses.push_back(impulse);
+}
+
+void CameraSystem::DropFinishedImpulses(double now)
+{
+    m_Impulses.erase(std::remove_if(m_Impulses.begin(), m_Impulses.end(),
+                                    [now](const Impulse& i) { return i.IsOver(now); }),
+                     m_Impulses.end());
 }
 
 ShakeOffset CameraSystem::ShakeAt(double now) const

@@ -2,7 +2,8 @@
 // camera brain places its camera, and finished impulses are dropped. Also the registry that answers
 // "which is the main camera" and "which virtual camera wins".
 //
-// It installs itself as a world service on construction; add it to the frame with engine.AddSystem.
+// It installs itself as a world service on construction; add it to the frame with engine.AddSystem, and
+// destroy it before its engine.
 // Cameras, virtual cameras and brains register themselves while enabled on an active object, so create
 // the system before loading a scene (it also picks up those already live when it is created).
 #pragma once
@@ -57,6 +58,7 @@ private:
         std::uint64_t enabledOrder; // larger = enabled more recently
     };
     void AdoptLiveComponents();
+    void DropFinishedImpulses(double now);
 
     Engine& m_Engine;
     std::vector<Ref<Camera>> m_Cameras;

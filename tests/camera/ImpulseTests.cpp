@@ -114,6 +114,20 @@ TEST(ImpulseSource, StacksImpulsesAndIgnoresEmptyOnes)
     EXPECT_EQ(world.cameras.ActiveImpulseCount(), 2u) << "a zero duration shakes nothing";
 }
 
+TEST(ImpulseSource, FinishedImpulsesDoNotPileUpWhenTheCameraStepIsNotInTheFrame)
+{
+    Engine engine;
+    CameraSystem cameras(engine); // never added with AddSystem
+    auto& source = engine.GetWorld().CreateObject("source").AddComponent<ImpulseSource>();
+    source.SetDuration(0.1f);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        source.GenerateImpulse();
+        engine.Tick(1.0f / 60.0f);
+    }
+    EXPECT_LE(cameras.ActiveImpulseCount(), 7u);
+}
+
 TEST(ImpulseSource, WithoutTheCameraStepNothingHappens)
 {
     Engine engine;
