@@ -40,12 +40,23 @@ void CameraBrain::Step(VirtualCamera* winner, float deltaTime, const ShakeOffset
 
 void CameraBrain::ChangeWinner(VirtualCamera* winner)
 {
+    // After a stretch with no virtual camera, others may have moved the camera: start from where it is.
+    CameraPose from = m_Live ? m_Output : UnshakenPose();
     m_Live = winner;
     // Blending needs somewhere to start: a pose shown before, and a camera to blend to.
     m_Blending = winner && m_HasOutput && m_DefaultBlend > 0.0f;
-    m_BlendFrom = m_Output;
+    m_BlendFrom = from;
     m_BlendElapsed = 0.0;
     m_BlendDuration = m_DefaultBlend;
+}
+
+CameraPose CameraBrain::UnshakenPose() const
+{
+    const Transform& t = GetTransform();
+    CameraPose pose{t.Position() - m_AppliedShake.position, t.Rotation()};
+    if (m_AppliedShake.eulerDegrees != Vector3::Zero())
+        pose.rotation = pose.rotation * Quaternion::Euler(m_AppliedShake.eulerDegrees).Inverse();
+    return pose;
 }
 
 CameraPose CameraBrain::BasePose(float deltaTime)
@@ -53,13 +64,9 @@ CameraPose CameraBrain::BasePose(float deltaTime)
     VirtualCamera* live = m_Live.Get();
     if (!live)
     {
-        // Nobody to follow: start from wherever the camera stands, without last step's shake.
-        const Transform& t = GetTransform();
-        CameraPose pose{t.Position() - m_AppliedShake.position, t.Rotation()};
-        if (m_AppliedShake.eulerDegrees != Vector3::Zero())
-            pose.rotation = pose.rotation * Quaternion::Euler(m_AppliedShake.eulerDegrees).Inverse();
+        // Nobody to follow: shake the camera where it stands.
         m_Blending = false;
-        return m_Output = pose;
+        return m_Output = UnshakenPose();
     }
     CameraPose target = live->State();
     m_HasOutput = true;

@@ -40,6 +40,8 @@ public:
 private:
     void ChangeWinner(VirtualCamera* winner);
     CameraPose BasePose(float deltaTime);
+    // The camera's pose without the shake this brain added last step.
+    CameraPose UnshakenPose() const;
     void Place(const CameraPose& base, const ShakeOffset& shake);
 
     float m_DefaultBlend = 0.5f; // seconds from one virtual camera to the next; 0 cuts

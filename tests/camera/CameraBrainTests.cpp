@@ -194,6 +194,21 @@ TEST_F(BrainTest, ABlendInterruptedMidwayStartsFromWhereTheViewIs)
     EXPECT_EQ(brain.Output(), a.State());
 }
 
+TEST_F(BrainTest, AfterAStretchWithoutVirtualCamerasTheBlendStartsWhereTheCameraStands)
+{
+    CameraBrain& brain = world.AddMainCamera(0.5f);
+    VirtualCamera& a = world.AddVirtual("a", 10, kPosA);
+    world.Tick();
+    a.SetEnabled(false);
+    world.Tick(5);
+    brain.GetTransform().SetPosition(kPosC); // moved by other code while no virtual camera was live
+    world.Tick();
+    world.AddVirtual("b", 10, kPosB);
+    world.Tick();
+    EXPECT_TRUE(brain.IsBlending());
+    EXPECT_LT(Vector3::Distance(PoseOf(brain).position, kPosC), 0.1f);
+}
+
 TEST_F(BrainTest, WithNoVirtualCameraTheCameraIsLeftAlone)
 {
     CameraBrain& brain = world.AddMainCamera();
