@@ -53,7 +53,7 @@ private:
     CameraPose m_BlendFrom;
     double m_BlendElapsed = 0.0;
     float m_BlendDuration = 0.0f;
-    ShakeOffset
-        m_AppliedShake; // what was added to the transform last step, taken off again before reading it
+    // What was added to the transform last step, taken off again before the pose is read back.
+    ShakeOffset m_AppliedShake;
 };
 } // namespace platform
