@@ -10,6 +10,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiTypes.h"
 
 #include <algorithm>
 
@@ -32,6 +33,36 @@ template <class T> void RemoveAndPrune(std::vector<Ref<T>>& list, const T* item)
         list.end());
 }
 
+// The walks look at every component of every UI object: matching the registered type exactly (all these
+// types are final) costs a pointer compare where a dynamic_cast costs a search of the class tree.
+template <class T> const TypeInfo* TypeOf()
+{
+    static const TypeInfo* type = &TypeRegistry::Global().Ensure<T>();
+    return type;
+}
+
+template <class T> T* ExactlyOf(Component* c)
+{
+    return &c->Type() == TypeOf<T>() ? static_cast<T*>(c) : nullptr;
+}
+
+template <class T> T* FindOn(const SceneObject& object)
+{
+    for (const auto& c : object.Components())
+        if (T* found = ExactlyOf<T>(c.get()); found && found->IsAlive())
+            return found;
+    return nullptr;
+}
+
+// The graphic a canvas draws for this component, if it is one.
+UiGraphic* CanvasGraphic(Component* c)
+{
+    if (UiImage* image = ExactlyOf<UiImage>(c))
+        return image;
+    TextLabel* label = ExactlyOf<TextLabel>(c);
+    return label && !label->WorldSpace() ? label : nullptr;
+}
+
 // Whether a press over this object stops at it.
 bool TakesPointer(const SceneObject& object)
 {
@@ -39,11 +70,9 @@ bool TakesPointer(const SceneObject& object)
     {
         if (!c->IsActiveAndEnabled())
             continue;
-        if (dynamic_cast<const UiButton*>(c.get()))
+        if (ExactlyOf<UiButton>(c.get()))
             return true;
-        if (auto* label = dynamic_cast<const TextLabel*>(c.get()); label && label->WorldSpace())
-            continue;
-        if (auto* graphic = dynamic_cast<const UiGraphic*>(c.get()); graphic && graphic->RaycastTarget())
+        if (UiGraphic* graphic = CanvasGraphic(c.get()); graphic && graphic->RaycastTarget())
             return true;
     }
     return false;
@@ -52,7 +81,7 @@ bool TakesPointer(const SceneObject& object)
 UiButton* ButtonAbove(SceneObject* object)
 {
     for (SceneObject* o = object; o; o = o->ParentObject())
-        if (UiButton* button = o->GetComponent<UiButton>(); button && button->IsActiveAndEnabled())
+        if (UiButton* button = FindOn<UiButton>(*o); button && button->IsActiveAndEnabled())
             return button;
     return nullptr;
 }
@@ -60,6 +89,8 @@ UiButton* ButtonAbove(SceneObject* object)
 
 UiSystem::UiSystem(Engine& engine) : m_Engine(engine)
 {
+    // Before any type is looked up, so that each is known by its scene-file name.
+    RegisterUiTypes();
     World& world = engine.GetWorld();
     world.SetService<UiSystem>(this);
     // Picks up what was enabled before the system was made.
@@ -196,31 +227,42 @@ void UiSystem::CollectElements(std::vector<Element>& out)
     for (Canvas* canvas : RootCanvases())
     {
         SceneObject& object = canvas->Object();
-        SceneObject* parent = object.ParentObject();
-        const UiGroupState above = parent ? UiGroup::StateOf(*parent) : UiGroupState{};
+        WalkState above;
+        if (SceneObject* parent = object.ParentObject())
+        {
+            const Transform& t = parent->GetTransform();
+            above.group = UiGroup::StateOf(*parent);
+            above.position = t.Position();
+            above.rotation = t.Rotation();
+            above.scale = t.LossyScale();
+        }
         const UiRect* rect = object.GetComponent<UiRect>();
-        Walk(object, rect ? rect->ParentRect() : Rect(), above, *canvas, out);
+        above.parentRect = rect ? rect->ParentRect() : Rect();
+        Walk(object, above, *canvas, out);
     }
 }
 
-void UiSystem::Walk(SceneObject& object, const Rect& parentRect, UiGroupState group, const Canvas& canvas,
+// Carries the parent's world pose down the tree (as Transform composes it) instead of asking every
+// transform for its own, which would walk up to the root again for each element.
+void UiSystem::Walk(SceneObject& object, const WalkState& above, const Canvas& canvas,
                     std::vector<Element>& out)
 {
     if (!object.ActiveInHierarchy())
         return;
-    if (const UiGroup* g = object.GetComponent<UiGroup>(); g && g->Enabled())
-        group = g->Under(group);
-    const UiRect* rect = object.GetComponent<UiRect>();
-    Rect r;
-    if (rect)
+    const Transform& t = object.GetTransform();
+    WalkState here;
+    here.position = above.position + above.rotation * Vector3::Scale(above.scale, t.LocalPosition());
+    here.rotation = above.rotation * t.LocalRotation();
+    here.scale = Vector3::Scale(above.scale, t.LocalScale());
+    here.group = above.group;
+    if (const UiGroup* g = FindOn<UiGroup>(object); g && g->Enabled())
+        here.group = g->Under(here.group);
+    if (const UiRect* rect = FindOn<UiRect>(object))
     {
-        r = rect->RectIn(parentRect);
-        const Transform& t = object.GetTransform();
-        const Vector3 position = t.Position();
-        const Quaternion rotation = t.Rotation();
-        const Vector3 scale = t.LossyScale();
-        auto place = [&](float x, float y) {
-            return position + rotation * Vector3::Scale(scale, {x, y, 0.0f});
+        const Rect r = rect->RectIn(above.parentRect);
+        here.parentRect = r;
+        auto place = [&here](float x, float y) {
+            return here.position + here.rotation * Vector3::Scale(here.scale, {x, y, 0.0f});
         };
         Element e;
         e.object = &object;
@@ -228,14 +270,14 @@ void UiSystem::Walk(SceneObject& object, const Rect& parentRect, UiGroupState gr
         e.corners[1] = place(r.x, r.y + r.height);
         e.corners[2] = place(r.x + r.width, r.y + r.height);
         e.corners[3] = place(r.x + r.width, r.y);
-        e.group = group;
+        e.group = here.group;
         e.screenSpace = canvas.IsScreenSpace();
         e.sortOrder = canvas.SortOrder();
-        e.unitsToPixels = scale.y;
+        e.unitsToPixels = here.scale.y;
         out.push_back(e);
     }
-    for (Transform* child : object.GetTransform().Children())
-        Walk(child->Object(), r, group, canvas, out);
+    for (Transform* child : t.Children())
+        Walk(child->Object(), here, canvas, out);
 }
 
 // ---- What drawers read
@@ -249,14 +291,12 @@ void UiSystem::CollectDrawItems(std::vector<UiDrawItem>& out)
     {
         for (const auto& c : e.object->Components())
         {
-            auto* graphic = dynamic_cast<const UiGraphic*>(c.get());
+            const UiGraphic* graphic = CanvasGraphic(c.get());
             if (!graphic || !graphic->IsActiveAndEnabled())
                 continue;
             UiDrawItem item;
-            item.text = dynamic_cast<const TextLabel*>(graphic);
-            if (item.text && item.text->WorldSpace())
-                continue;
-            item.image = dynamic_cast<const UiImage*>(graphic);
+            item.text = ExactlyOf<TextLabel>(c.get());
+            item.image = ExactlyOf<UiImage>(c.get());
             item.object = e.object;
             item.graphic = graphic;
             item.screenSpace = e.screenSpace;

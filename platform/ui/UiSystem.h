@@ -71,8 +71,16 @@ private:
 
     std::vector<Canvas*> RootCanvases();
     void CollectElements(std::vector<Element>& out);
-    void Walk(SceneObject& object, const Rect& parentRect, UiGroupState group, const Canvas& canvas,
-              std::vector<Element>& out);
+    // What a parent hands its children during a walk.
+    struct WalkState
+    {
+        Rect parentRect;
+        UiGroupState group;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale = Vector3::One();
+    };
+    void Walk(SceneObject& object, const WalkState& above, const Canvas& canvas, std::vector<Element>& out);
     SceneObject* HitAt(const std::vector<Element>& elements, Vector2 point) const;
     void Press(Vector2 point);
     void Release(Vector2 point, bool canceled);
