@@ -11,7 +11,8 @@
 // A press also selects the pressed button's object in the current EventSystem (clearing the selection
 // when it reaches none).
 //
-// Installs itself as the world's UiSystem service; add it to the engine's systems after Input.
+// Installs itself as the world's UiSystem service; add it to the engine's systems (anywhere among them: it
+// reads the pointer at the UI step, after every input step).
 #pragma once
 
 #include "platform/loop/Engine.h"

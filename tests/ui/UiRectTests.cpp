@@ -190,6 +190,22 @@ TEST(UiRectLayout, StoredAnchoredPositionIsLaidOutWhenTheRectWakes)
     EXPECT_EQ(o.GetTransform().LocalPosition(), Vector3(450, 940, 3)); // z is the object's own
 }
 
+TEST(UiRectLayout, ACopyOfAMovedElementKeepsWhereItWasMovedTo)
+{
+    UiTestScene scene;
+    UiRect& panel = scene.AddBox("panel", {500, 500}, {300, 300});
+    UiRect& badge = scene.AddRect("badge", {1, 1}, {1, 1}, {1, 1}, {40, 40}, {0, 0}, &panel.Object());
+    badge.GetTransform().SetLocalPosition(badge.GetTransform().LocalPosition() + Vector3(-10, -20, 0));
+
+    // Copied into another parent, it keeps its anchored position there.
+    UiRect& other = scene.AddBox("other", {0, 0}, {100, 100});
+    SceneObject& copy = scene.World().Instantiate(badge.Object(), &other.GetTransform());
+    UiRect* copied = copy.GetComponent<UiRect>();
+    ASSERT_NE(copied, nullptr);
+    ExpectNear(copied->AnchoredPosition(), {-10, -20}, "anchored position of the copy");
+    ExpectNear(copied->ScreenRect(), {50, 40, 40, 40}, "at the other parent's corner");
+}
+
 struct ScaleCase
 {
     Vector2Int screen;
