@@ -32,6 +32,15 @@ TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info)
     return ref;
 }
 
+void TypeRegistry::Rename(TypeInfo& info, const std::string& name)
+{
+    if (auto it = m_ByName.find(info.name); it != m_ByName.end() && it->second == &info)
+        m_ByName.erase(it);
+    info.name = name;
+    info.autoNamed = false;
+    m_ByName[name] = &info;
+}
+
 const TypeInfo* TypeRegistry::Find(const std::string& name) const
 {
     auto it = m_ByName.find(name);

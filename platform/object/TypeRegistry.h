@@ -82,6 +82,8 @@ struct TypeInfo
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo> methods;
 
+    bool autoNamed = false; // registered under its C++ name by Ensure, until Register names it
+
     bool Overrides(Hook hook) const { return (hooks & static_cast<std::uint32_t>(hook)) != 0; }
     const FieldInfo* FindField(const std::string& fieldName) const;
     const MethodInfo* FindMethod(const std::string& methodName) const;
@@ -114,6 +116,7 @@ public:
 
 private:
     TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+    void Rename(TypeInfo& info, const std::string& name);
     std::unordered_map<std::string, TypeInfo*> m_ByName;
     std::unordered_map<std::type_index, TypeInfo*> m_ByType;
     std::vector<std::unique_ptr<TypeInfo>> m_Types;
@@ -245,7 +248,12 @@ template <class T>
 TypeInfo& TypeRegistry::Register(const std::string& name)
 {
     if (auto it = m_ByType.find(typeid(T)); it != m_ByType.end())
+    {
+        // Code that added a component before its type was registered gave it its C++ name: name it now.
+        if (it->second->autoNamed)
+            Rename(*it->second, name);
         return *it->second;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
@@ -278,7 +286,9 @@ const TypeInfo& TypeRegistry::Ensure()
 {
     if (auto* info = Find<T>())
         return *info;
-    return Register<T>(typeid(T).name());
+    TypeInfo& info = Register<T>(typeid(T).name());
+    info.autoNamed = true;
+    return info;
 }
 
 template <class T>

@@ -246,3 +246,20 @@ TEST_F(ObjectTest, KeptObjectsSurviveClearScene)
     EXPECT_FALSE(g);
 }
 } // namespace
+
+namespace
+{
+class LateNamed : public platform::Component
+{
+};
+
+TEST(TypeRegistryTest, ATypeUsedBeforeItIsRegisteredTakesItsNameWhenRegistered)
+{
+    platform::World world;
+    world.CreateObject("o").AddComponent<LateNamed>();
+    platform::TypeRegistry::Global().Register<LateNamed>("LateNamed");
+    const platform::TypeInfo* info = platform::TypeRegistry::Global().Find("LateNamed");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info, platform::TypeRegistry::Global().Find<LateNamed>());
+}
+} // namespace
