@@ -1,0 +1,136 @@
+// AnimationSystem: the animation step and the asset cache.
+#include "platform/animation/AnimationSystem.h"
+
+#include "platform/animation/AnimationController.h"
+#include "platform/log/Log.h"
+#include "platform/scene/SceneFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform
+{
+AnimationSystem::AnimationSystem(Engine& engine, std::filesystem::path contentRoot)
+    : m_Engine(engine), m_Root(std::move(contentRoot))
+{
+    engine.GetWorld().SetService<AnimationSystem>(this);
+}
+
+AnimationSystem::~AnimationSystem()
+{
+    if (m_Engine.GetWorld().FindService<AnimationSystem>() == this)
+        m_Engine.GetWorld().SetService<AnimationSystem>(nullptr);
+    m_Engine.RemoveSystem(*this);
+}
+
+void AnimationSystem::OnAnimate(float dt)
+{
+    // Controllers created during the walk (by event handlers) start in the next frame.
+    const size_t count = m_List.size();
+    bool gone = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        AnimationController* controller = m_List[i].Get();
+        if (!controller)
+        {
+            gone = true;
+            continue;
+        }
+        if (controller->IsActiveAndEnabled())
+            controller->Advance(dt, *this);
+    }
+    if (gone)
+        m_List.erase(std::remove_if(m_List.begin(), m_List.end(), [](const auto& c) { return !c; }),
+                     m_List.end());
+}
+
+void AnimationSystem::Add(AnimationController& controller)
+{
+    for (const auto& c : m_List)
+        if (c.Get() == &controller)
+            return;
+    m_List.emplace_back(controller);
+}
+
+int AnimationSystem::ControllerCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_List.begin(), m_List.end(), [](const auto& c) { return bool(c); }));
+}
+
+void AnimationSystem::DebugOnce(const std::string& key, const std::string& message, const LogContext* context)
+{
+    if (m_Said.insert(key).second)
+        Log::Debug(message, context);
+}
+
+bool AnimationSystem::IsSafeName(const std::string& name)
+{
+    // Names come from data files; they pick a file inside the content folder and nothing else.
+    if (name.empty() || name.size() > 128)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+bool AnimationSystem::CheckName(const std::string& kind, const std::string& name, const LogContext* asker)
+{
+    if (IsSafeName(name))
+        return true;
+    Report({kind + " name \"" + name + "\" may hold only letters, digits, _ and -"}, asker);
+    return false;
+}
+
+void AnimationSystem::Report(const std::vector<std::string>& problems, const LogContext* asker)
+{
+    for (const auto& p : problems)
+    {
+        m_Problems.push_back(p);
+        Log::Error(p, asker);
+    }
+}
+
+std::shared_ptr<const AnimationClip> AnimationSystem::Clip(const std::string& name, const LogContext* asker)
+{
+    if (auto it = m_Clips.find(name); it != m_Clips.end())
+        return it->second;
+    std::shared_ptr<const AnimationClip> clip;
+    if (CheckName("clip", name, asker))
+    {
+        std::filesystem::path file = m_Root / "animation" / "clips" / (name + ".json");
+        std::vector<std::string> problems;
+        Json document = ParseJsonFile(file, problems);
+        ReadContext ctx(file.generic_string());
+        if (problems.empty())
+            clip = AnimationClip::Read(document, name, ctx);
+        problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
+        Report(problems, asker);
+    }
+    m_Clips[name] = clip;
+    return clip;
+}
+
+std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std::string& name,
+                                                                      const LogContext* asker)
+{
+    if (auto it = m_Controllers.find(name); it != m_Controllers.end())
+        return it->second;
+    std::shared_ptr<const AnimatorController> controller;
+    if (CheckName("controller", name, asker))
+    {
+        std::filesystem::path file = m_Root / "animation" / "controllers" / (name + ".json");
+        std::vector<std::string> problems;
+        Json document = ParseJsonFile(file, problems);
+        ReadContext ctx(file.generic_string());
+        if (problems.empty())
+            controller = AnimatorController::Read(
+                document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
+        problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
+        Report(problems, asker);
+    }
+    m_Controllers[name] = controller;
+    return controller;
+}
+} // namespace platform
