@@ -275,12 +275,52 @@ void BulletScene::TakeOut(BodyRecord& b)
     b.children.clear();
 }
 
+bool BulletScene::InputsUnchanged(const VolumeRecord& v)
+{
+    const Volume& volume = *v.volume;
+    if (v.chainDepth < 0 || !v.shape || volume.Center() != v.builtCenter ||
+        volume.IsTrigger() != v.shapeKey.trigger || volume.Shape() != v.shapeKey.kind ||
+        volume.ShapeSize() != v.shapeKey.size)
+        return false;
+    int i = 0;
+    for (const Transform* t = &volume.GetTransform(); t; t = t->Parent(), ++i)
+    {
+        if (i >= v.chainDepth)
+            return false;
+        const ChainLink& link = v.chain[i];
+        if (link.transform != t || link.position != t->LocalPosition() ||
+            link.rotation != t->LocalRotation() || link.scale != t->LocalScale())
+            return false;
+    }
+    return i == v.chainDepth;
+}
+
+void BulletScene::RememberInputs(VolumeRecord& v)
+{
+    v.builtCenter = v.volume->Center();
+    int i = 0;
+    for (const Transform* t = &v.volume->GetTransform(); t; t = t->Parent(), ++i)
+    {
+        if (i >= VolumeRecord::kChainCache)
+        {
+            v.chainDepth = -1;
+            return;
+        }
+        v.chain[i] = {t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+    }
+    v.chainDepth = i;
+}
+
 void BulletScene::RefreshShape(VolumeRecord& v)
 {
     v.objectPose = WorldPose(v.volume->GetTransform());
     ShapeKey key{v.volume->Shape(), v.volume->ShapeSize(), Abs(v.objectPose.scale), v.volume->IsTrigger()};
     if (v.shape && key == v.shapeKey)
+    {
+        if (v.childIndex >= 0)
+            RefreshChildPose(v);
         return;
+    }
     Unbuild(v);
     v.shapeKey = key;
     v.shape = MakeShape(key);
@@ -288,6 +328,21 @@ void BulletScene::RefreshShape(VolumeRecord& v)
         TakeOut(*v.body); // joins the body's compound at its rebuild
     else
         BuildOwnObject(v);
+}
+
+void BulletScene::RefreshChildPose(VolumeRecord& v)
+{
+    // A solid volume moved on its body (a new centre, a child object that moved): its place in the shape.
+    BodyRecord& b = *v.body;
+    btTransform relative = RelativeToBody(v, b);
+    if (b.direct)
+    {
+        if (!(relative == btTransform::getIdentity()))
+            TakeOut(b);
+        return;
+    }
+    if (!(relative == b.compound->getChildTransform(v.childIndex)))
+        b.compound->updateChildTransform(v.childIndex, relative);
 }
 
 void BulletScene::BuildOwnObject(VolumeRecord& v)
@@ -429,14 +484,21 @@ void BulletScene::Prepare(float dt)
 {
     if (m_StructureDirty)
         ResolveAttachments();
+    m_Changed.clear();
     for (auto& v : m_Volumes)
+    {
+        if (InputsUnchanged(*v))
+            continue;
         RefreshShape(*v);
+        RememberInputs(*v);
+        m_Changed.push_back(v.get());
+    }
     for (auto& b : m_Bodies)
         if (b->needsRebuild || b->kinematic != b->body->IsKinematic())
             Rebuild(*b);
     for (auto& b : m_Bodies)
         PrepareBody(*b, dt);
-    for (auto& v : m_Volumes)
+    for (VolumeRecord* v : m_Changed)
         if (v->object)
             Place(*v);
 }

@@ -43,8 +43,18 @@ struct ShapeKey
     bool operator==(const ShapeKey&) const = default;
 };
 
+// One transform on the way from a volume to the root, as it was when the volume was last placed.
+struct ChainLink
+{
+    const Transform* transform = nullptr; // compared, never followed
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
 struct VolumeRecord
 {
+    static constexpr int kChainCache = 8; // deeper objects are recomputed every step
     Volume* volume = nullptr;
     VolumeKey key;
     std::uint32_t registration = 0;
@@ -59,9 +69,14 @@ struct VolumeRecord
     btTransform placed = btTransform::getIdentity(); // the pose last given to its own object
     Pose placedFrom; // the object pose and centre it was computed from, for volumes that stand still
     Vector3 placedCenter;
-    btTransform sweptFrom =
-        btTransform::getIdentity(); // where a continuous body's volume ended the last step
+    // Where a continuous body's volume ended the last step.
+    btTransform sweptFrom = btTransform::getIdentity();
     bool sweepReady = false;
+    // What the volume was last built and placed from; most of a track never changes, and comparing local
+    // poses is far cheaper than composing world poses.
+    ChainLink chain[kChainCache];
+    int chainDepth = -1; // -1: nothing cached
+    Vector3 builtCenter;
 };
 
 struct BodyRecord
@@ -117,7 +132,10 @@ private:
     struct SweepCollector;
 
     void ResolveAttachments();
+    static bool InputsUnchanged(const VolumeRecord& v);
+    static void RememberInputs(VolumeRecord& v);
     void RefreshShape(VolumeRecord& v);
+    void RefreshChildPose(VolumeRecord& v);
     void BuildOwnObject(VolumeRecord& v);
     void Unbuild(VolumeRecord& v);
     void TakeOut(BodyRecord& b);
@@ -145,6 +163,7 @@ private:
 
     std::vector<std::unique_ptr<VolumeRecord>> m_Volumes; // in registration order
     std::vector<std::unique_ptr<BodyRecord>> m_Bodies;
+    std::vector<VolumeRecord*> m_Changed; // this step's volumes whose inputs changed
     Vector3 m_Gravity{0.0f, -9.81f, 0.0f};
     int m_NextFilterId = 1;
     bool m_StructureDirty = true;
