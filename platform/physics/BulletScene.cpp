@@ -484,6 +484,15 @@ void BulletScene::Prepare(float dt)
 {
     if (m_StructureDirty)
         ResolveAttachments();
+    // Move requests first, so that the volumes a body carries are placed where it goes.
+    for (auto& b : m_Bodies)
+    {
+        RigidBody& rb = *b->body;
+        if (!rb.m_MoveTarget)
+            continue;
+        rb.GetTransform().SetPosition(*rb.m_MoveTarget);
+        rb.m_MoveTarget.reset();
+    }
     m_Changed.clear();
     for (auto& v : m_Volumes)
     {
@@ -510,11 +519,6 @@ void BulletScene::PrepareBody(BodyRecord& b, float dt)
     if (!b.kinematic && b.mass != rb.EffectiveMass())
         ApplyMass(b);
     rigid.setGravity(rb.UseGravity() && !b.kinematic ? ToBt(m_Gravity) : btVector3(0, 0, 0));
-    if (rb.m_MoveTarget)
-    {
-        rb.GetTransform().SetPosition(*rb.m_MoveTarget);
-        rb.m_MoveTarget.reset();
-    }
     Pose pose = WorldPose(rb.GetTransform());
     btTransform target(ToBt(pose.rotation), ToBt(pose.position));
 

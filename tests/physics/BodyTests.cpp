@@ -205,6 +205,12 @@ TEST_F(PhysicsTest, MovePositionMovesAKinematicBodyAndPutsADynamicOne)
     dynamic.MovePosition({0, 0, 5});
     Step();
     EXPECT_NEAR(crate.GetTransform().Position().z, 5.0f, 1e-5f);
+
+    // A trigger carried by a kinematic body arrives with it, in the same step.
+    SceneObject& runner = Box("runner", {0, 0, -20}, Vector3::One(), true);
+    AddBody(runner, true).MovePosition({0, 0, 5});
+    Step();
+    EXPECT_EQ(journal.lines.back(), std::to_string(journal.step) + " runner enter crate");
 }
 
 TEST_F(PhysicsTest, TheKinematicSwitchHoldsABodyAndReleasesItFromRest)
