@@ -5,6 +5,8 @@
 #include "platform/object/Transform.h"
 #include "platform/physics/RigidBody.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -459,6 +461,13 @@ void BulletScene::Rebuild(BodyRecord& b)
 void BulletScene::ApplyMass(BodyRecord& b)
 {
     RigidBody& rb = *b.body;
+    if (rb.Mass() <= 0.0f && !b.kinematic && !b.massReported)
+    {
+        Log::Error(fmt::format("mass {} kg cannot move; using {} kg (set a positive \"mass\")", rb.Mass(),
+                               rb.EffectiveMass()),
+                   &rb);
+        b.massReported = true;
+    }
     b.mass = rb.EffectiveMass();
     if (b.kinematic)
     {

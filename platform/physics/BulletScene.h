@@ -93,7 +93,8 @@ struct BodyRecord
     bool needsRebuild = true;
     bool kinematic = false; // as built
     float mass = 0.0f;      // as applied
-    Pose written;           // the object's pose as the last write-back left it
+    bool massReported = false;
+    Pose written; // the object's pose as the last write-back left it
     bool hasWritten = false;
     Vector3 velocityBefore; // at the start of the step, for collision data
 };

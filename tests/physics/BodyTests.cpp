@@ -262,6 +262,17 @@ TEST_F(PhysicsTest, ACopyMovedAndPushedInItsFirstFrameStartsWhereItWasPut)
     EXPECT_EQ(journal.Count(" stick(Clone) enter door"), 1);
 }
 
+TEST_F(PhysicsTest, AMasslessDynamicBodyIsReportedAndStillFalls)
+{
+    LogCapture capture;
+    SceneObject& o = Box("feather", {0, 5, 0}, Vector3::One(), true);
+    AddBody(o, false, 0.0f);
+    Step(3);
+    EXPECT_LT(o.GetTransform().Position().y, 5.0f);
+    ASSERT_EQ(capture.Messages(LogLevel::Error).size(), 1u) << "reported once, not every step";
+    EXPECT_EQ(capture.Entries()[0].contextName, "feather (RigidBody)") << "the report names the object";
+}
+
 TEST_F(PhysicsTest, RegisteredTypesStoreTheirFieldsUnderTheirSceneNames)
 {
     RegisterPhysicsTypes();
