@@ -2,6 +2,7 @@
 #include "platform/animation/AnimationController.h"
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/math/Mathf.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/World.h"
 
@@ -85,7 +86,7 @@ bool AnimationController::Load()
     m_Layers.assign(a.Layers().size(), AnimationLayerPlayback{});
     for (size_t i = 0; i < m_Layers.size(); ++i)
         m_Layers[i].Reset(a.Layers()[i]);
-    m_Targets.assign(a.TargetPaths().size(), Ref<Transform>());
+    m_Targets.assign(a.TargetPaths().size(), Target{});
     const size_t channels = a.Channels().size();
     m_Rest.assign(channels, 0.0f);
     m_Value.assign(channels, 0.0f);
@@ -237,21 +238,24 @@ void AnimationController::BindMissing(bool all)
     Transform& root = GetTransform();
     for (size_t i = 0; i < paths.size(); ++i)
     {
-        if (m_Targets[i] && !all)
+        Target& target = m_Targets[i];
+        if (target.transform && !all)
             continue;
         Transform* found = paths[i].empty() ? &root : root.Find(paths[i]);
-        if (!found || found == m_Targets[i].Get())
+        if (!found || found == target.transform.Get())
             continue;
-        m_Targets[i] = found;
+        target = Target{};
+        target.transform = found;
         CaptureRest(i);
     }
 }
 
-void AnimationController::CaptureRest(size_t target)
+void AnimationController::CaptureRest(size_t index)
 {
-    const Transform& t = *m_Targets[target];
-    const auto& channels = m_Asset->TargetChannels(static_cast<int>(target));
-    Vector3 euler = t.LocalEulerAngles();
+    Target& target = m_Targets[index];
+    const Transform& t = *target.transform;
+    target.restEuler = t.LocalEulerAngles();
+    const auto& channels = m_Asset->TargetChannels(static_cast<int>(index));
     for (int p = 0; p < kAnimatedPropertyCount; ++p)
     {
         int c = channels[static_cast<size_t>(p)];
@@ -261,7 +265,7 @@ void AnimationController::CaptureRest(size_t target)
         if (p <= static_cast<int>(AnimatedProperty::PositionZ))
             value = AxisOf(t.LocalPosition(), p);
         else if (p <= static_cast<int>(AnimatedProperty::RotationZ))
-            value = AxisOf(euler, p - static_cast<int>(AnimatedProperty::RotationX));
+            value = AxisOf(target.restEuler, p - static_cast<int>(AnimatedProperty::RotationX));
         else if (p <= static_cast<int>(AnimatedProperty::ScaleZ))
             value = AxisOf(t.LocalScale(), p - static_cast<int>(AnimatedProperty::ScaleX));
         else
@@ -277,10 +281,9 @@ void AnimationController::Advance(float deltaTime, AnimationSystem& system)
 {
     if (!Load())
         return;
-    // Hooks run by activating children, and event handlers, may do anything, including swapping the asset or
-    // destroying this controller: keep what the step reads alive, and check on ourselves after them.
-    std::shared_ptr<const AnimatorController> asset = m_Asset;
-    Ref<AnimationController> self(this);
+    // The system keeps every asset it loaded, so `asset` stays valid; but hooks run by switching children on,
+    // and event handlers, may swap the asset or destroy this controller, so both are checked after them.
+    const AnimatorController* asset = m_Asset.get();
     m_Fired.clear();
     bool entered = false;
     for (size_t i = 0; i < m_Layers.size(); ++i)
@@ -291,7 +294,7 @@ void AnimationController::Advance(float deltaTime, AnimationSystem& system)
     if (entered)
         BindMissing(false);
     ComputePose();
-    if (!ApplyPose() || !self || m_Asset != asset)
+    if (!ApplyPose() || m_Asset.get() != asset)
         return;
     if (m_ApplyRootMotion)
         MoveByRootMotion();
@@ -310,19 +313,41 @@ void AnimationController::ComputePose()
         float weight = i == 0 ? 1.0f : playback.Weight();
         if (weight <= 0.0f)
             continue;
+        const auto& states = layer.states;
+        const AnimatorState& current = states[static_cast<size_t>(playback.CurrentState())];
+        if (!playback.IsInTransition())
+        {
+            BlendState(current, playback.CurrentSampleTime(layer), weight);
+            continue;
+        }
+        // Two states: sum each channel's shares first, so a channel only one of them animates blends with
+        // what lies below in proportion to that state's share.
         if (++m_LayerStamp == 0)
         {
             std::fill(m_LayerMark.begin(), m_LayerMark.end(), 0u);
             m_LayerStamp = 1;
         }
         m_LayerTouched.clear();
-        const auto& states = layer.states;
-        AddStatePose(states[static_cast<size_t>(playback.CurrentState())], playback.CurrentSampleTime(layer),
-                     playback.CurrentShare());
-        if (playback.IsInTransition())
-            AddStatePose(states[static_cast<size_t>(playback.FadingState())],
-                         playback.FadingSampleTime(layer), 1.0f - playback.CurrentShare());
+        AddStatePose(current, playback.CurrentSampleTime(layer), playback.CurrentShare());
+        AddStatePose(states[static_cast<size_t>(playback.FadingState())], playback.FadingSampleTime(layer),
+                     1.0f - playback.CurrentShare());
         FoldLayer(weight);
+    }
+}
+
+void AnimationController::BlendState(const AnimatorState& state, float sampleTime, float weight)
+{
+    if (!state.clip)
+        return;
+    const auto& tracks = state.clip->Tracks();
+    const auto& channels = m_Asset->Channels();
+    for (size_t k = 0; k < tracks.size(); ++k)
+    {
+        size_t c = static_cast<size_t>(state.trackChannels[k]);
+        const AnimationCurve& curve = tracks[k].curve;
+        float v = channels[c].property == AnimatedProperty::Active ? curve.EvaluateStep(sampleTime)
+                                                                   : curve.Evaluate(sampleTime);
+        m_Value[c] = weight >= 1.0f ? v : m_Value[c] + (v - m_Value[c]) * weight;
     }
 }
 
@@ -334,10 +359,10 @@ void AnimationController::AddStatePose(const AnimatorState& state, float sampleT
     const auto& channels = m_Asset->Channels();
     for (size_t k = 0; k < tracks.size(); ++k)
     {
+        // Tracks of paths that found nothing are sampled all the same: cheaper than asking, and never
+        // applied.
         int c = state.trackChannels[k];
         const AnimatorChannel& channel = channels[static_cast<size_t>(c)];
-        if (!m_Targets[static_cast<size_t>(channel.target)])
-            continue;
         const AnimationCurve& curve = tracks[k].curve;
         float v = channel.property == AnimatedProperty::Active ? curve.EvaluateStep(sampleTime)
                                                                : curve.Evaluate(sampleTime);
@@ -369,47 +394,87 @@ bool AnimationController::ApplyPose()
 {
     const AnimatorController& asset = *m_Asset;
     const size_t targets = m_Targets.size();
+    // Position and scale: the axes the asset animates; the others, and unchanged values, are left alone.
+    auto applyAxes = [this](Vector3 current, const int* c, Vector3& out)
+    {
+        out = current;
+        for (int axis = 0; axis < 3; ++axis)
+            if (c[axis] >= 0)
+                Axis(out, axis) = m_Value[static_cast<size_t>(c[axis])];
+        return !(out == current);
+    };
     for (size_t t = 0; t < targets; ++t)
     {
-        Transform* transform = m_Targets[t].Get();
+        Target& target = m_Targets[t];
+        Transform* transform = target.transform.Get();
         if (!transform)
             continue;
-        const auto& ch = asset.TargetChannels(static_cast<int>(t));
-        // Position, rotation and scale: write the axes the asset animates, keep the others.
-        for (int group = 0; group < 3; ++group)
-        {
-            const int first = group * 3;
-            const int* c = &ch[static_cast<size_t>(first)];
-            if (c[0] < 0 && c[1] < 0 && c[2] < 0)
-                continue;
-            Vector3 v;
-            if (c[0] < 0 || c[1] < 0 || c[2] < 0)
-                v = group == 0 ? transform->LocalPosition()
-                               : (group == 1 ? transform->LocalEulerAngles() : transform->LocalScale());
-            for (int axis = 0; axis < 3; ++axis)
-                if (c[axis] >= 0)
-                    Axis(v, axis) = m_Value[static_cast<size_t>(c[axis])];
-            if (group == 0)
-                transform->SetLocalPosition(v);
-            else if (group == 1)
-                transform->SetLocalEulerAngles(v);
-            else
-                transform->SetLocalScale(v);
-        }
+        const int* ch = asset.TargetChannels(static_cast<int>(t)).data();
+        const int* position = ch + static_cast<int>(AnimatedProperty::PositionX);
+        const int* rotation = ch + static_cast<int>(AnimatedProperty::RotationX);
+        const int* scale = ch + static_cast<int>(AnimatedProperty::ScaleX);
+        Vector3 v;
+        if ((position[0] >= 0 || position[1] >= 0 || position[2] >= 0) &&
+            applyAxes(transform->LocalPosition(), position, v))
+            transform->SetLocalPosition(v);
+        if (rotation[0] >= 0 || rotation[1] >= 0 || rotation[2] >= 0)
+            ApplyRotation(target, rotation);
+        if ((scale[0] >= 0 || scale[1] >= 0 || scale[2] >= 0) && applyAxes(transform->LocalScale(), scale, v))
+            transform->SetLocalScale(v);
     }
+    if (!asset.AnimatesActivity())
+        return true;
+
     // Activation runs hooks (a first activation creates components), so it comes last and is checked after.
     Ref<AnimationController> self(this);
-    for (size_t t = 0; t < targets && self; ++t)
+    for (size_t t = 0; t < targets; ++t)
     {
         int c = asset.TargetChannels(static_cast<int>(t))[static_cast<size_t>(AnimatedProperty::Active)];
-        Transform* transform = m_Targets[t].Get();
+        Transform* transform = m_Targets[t].transform.Get();
         if (c < 0 || !transform)
             continue;
         bool on = m_Value[static_cast<size_t>(c)] >= 0.5f;
-        if (transform->Object().ActiveSelf() != on)
-            transform->Object().SetActive(on);
+        if (transform->Object().ActiveSelf() == on)
+            continue;
+        transform->Object().SetActive(on);
+        if (!self || m_Asset.get() != &asset)
+            return static_cast<bool>(self);
     }
-    return static_cast<bool>(self);
+    return true;
+}
+
+void AnimationController::ApplyRotation(Target& target, const int* channels)
+{
+    Vector3 euler = target.restEuler;
+    for (int axis = 0; axis < 3; ++axis)
+        if (channels[axis] >= 0)
+            Axis(euler, axis) = m_Value[static_cast<size_t>(channels[axis])];
+    Transform& transform = *target.transform;
+    // Building a rotation costs three sines and cosines: skip it while neither the pose nor the transform
+    // moved.
+    if (target.wroteRotation && euler == target.writtenEuler &&
+        transform.LocalRotation() == target.writtenRotation)
+        return;
+    // As Quaternion::Euler: about z, then x, then y, multiplied out.
+    // Most animated rotations turn about one axis with the others at 0, which need no sine.
+    auto half = [](float degrees, float& s, float& c)
+    {
+        if (degrees == 0.0f)
+            return void((s = 0.0f, c = 1.0f));
+        float a = degrees * (Mathf::Deg2Rad * 0.5f);
+        s = std::sin(a);
+        c = std::cos(a);
+    };
+    float sx, cx, sy, cy, sz, cz;
+    half(euler.x, sx, cx);
+    half(euler.y, sy, cy);
+    half(euler.z, sz, cz);
+    float ax = cy * sx, ay = sy * cx, az = -sy * sx, aw = cy * cx;
+    Quaternion q{ax * cz + ay * sz, ay * cz - ax * sz, aw * sz + az * cz, aw * cz - az * sz};
+    transform.SetLocalRotation(q);
+    target.writtenEuler = euler;
+    target.writtenRotation = q;
+    target.wroteRotation = true;
 }
 
 void AnimationController::MoveByRootMotion()

@@ -13,8 +13,10 @@
 // full; each higher layer blends the channels its states animate over what the layers below left, by its
 // weight. Within a layer, a transition blends the two states by its progress; a channel only one of them
 // animates blends with what is below. So a property that the playing states leave alone goes back to its
-// rest value, and properties no clip of the asset animates are never touched. Rotations blend as Euler
-// angles; "active" is on at a blended value of 0.5 or more. Root motion blends the same way, from zero.
+// rest value, and properties no clip of the asset animates are never touched: position and scale per axis,
+// while a rotation animated on any axis is the controller's on all three (the others at rest). Rotations
+// blend as Euler angles; "active" is on at a blended value of 0.5 or more. Root motion blends the same way,
+// from zero.
 // A disabled controller pauses: it neither advances nor applies anything, and goes on where it was.
 // Everything is quiet until the asset is loaded (on first use); a controller whose asset did not load does
 // nothing, and its getters read false, 0 or an empty state.
@@ -22,6 +24,7 @@
 
 #include "platform/animation/AnimationLayerPlayback.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/math/Quaternion.h"
 #include "platform/object/Component.h"
 
 #include <cstdint>
@@ -94,16 +97,29 @@ public:
     }
 
 private:
+    // One per asset target path: the transform it found, and the rotation it last wrote there, so an
+    // unchanged rotation is not rebuilt every frame.
+    struct Target
+    {
+        Ref<Transform> transform;
+        Vector3 restEuler;
+        Vector3 writtenEuler;
+        Quaternion writtenRotation;
+        bool wroteRotation = false;
+    };
+
     bool Ready() const;
     bool Load();
     int Parameter(const std::string& name, AnimatorParameterType type) const;
     void SayOnce(const std::string& key, const std::string& message) const;
     void BindMissing(bool all);
     void ComputePose();
+    void BlendState(const AnimatorState& state, float sampleTime, float weight);
     void AddStatePose(const AnimatorState& state, float sampleTime, float share);
     void FoldLayer(float weight);
     void CaptureRest(size_t target);
     bool ApplyPose();
+    void ApplyRotation(Target& target, const int* channels);
     void MoveByRootMotion();
     void DispatchEvents(AnimationSystem& system);
 
@@ -115,7 +131,7 @@ private:
     AnimationSystem* m_System = nullptr; // the system this controller joined
     std::vector<float> m_Parameters;     // one per asset parameter; bools are 0 or 1
     std::vector<AnimationLayerPlayback> m_Layers;
-    std::vector<Ref<Transform>> m_Targets; // one per asset target path
+    std::vector<Target> m_Targets;
     std::vector<FiredAnimationEvent> m_Fired;
     mutable std::set<std::string> m_Said;
 

@@ -121,6 +121,31 @@ bool ReadKeys(const Json& keys, AnimationCurve& out, ReadContext& ctx)
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys))
 {
     std::stable_sort(m_Keys.begin(), m_Keys.end(), KeyBefore);
+    BuildSegments();
+}
+
+void AnimationCurve::BuildSegments()
+{
+    // The Hermite form h00 p0 + h10 m0 + h01 p1 + h11 m1, multiplied out once so evaluating costs a few
+    // multiplications instead of the basis polynomials and a division.
+    m_Segments.assign(m_Keys.empty() ? 0 : m_Keys.size() - 1, Segment{});
+    for (size_t i = 0; i + 1 < m_Keys.size(); ++i)
+    {
+        const Keyframe& k0 = m_Keys[i];
+        const Keyframe& k1 = m_Keys[i + 1];
+        Segment& seg = m_Segments[i];
+        float dt = k1.time - k0.time;
+        seg.d = k0.value;
+        if (!(dt > 0.0f))
+            continue;
+        seg.inverseLength = 1.0f / dt;
+        if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
+            continue;
+        float p0 = k0.value, p1 = k1.value, m0 = k0.outTangent * dt, m1 = k1.inTangent * dt;
+        seg.a = 2.0f * p0 + m0 - 2.0f * p1 + m1;
+        seg.b = -3.0f * p0 - 2.0f * m0 + 3.0f * p1 - m1;
+        seg.c = m0;
+    }
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1)
@@ -143,6 +168,7 @@ void AnimationCurve::AddKey(Keyframe key)
 {
     auto at = std::upper_bound(m_Keys.begin(), m_Keys.end(), key, KeyBefore);
     m_Keys.insert(at, key);
+    BuildSegments();
 }
 
 float AnimationCurve::Evaluate(float time) const
@@ -159,20 +185,11 @@ float AnimationCurve::Evaluate(float time) const
 
     auto next = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
                                  [](float t, const Keyframe& k) { return t < k.time; });
-    const Keyframe& k1 = *next;
-    const Keyframe& k0 = *(next - 1);
-    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
-        return k0.value;
-    // k1 lies strictly after `time` and k0 at or before it, so dt > 0.
-    float dt = k1.time - k0.time;
-    float s = (time - k0.time) / dt;
-    float s2 = s * s;
-    float s3 = s2 * s;
-    float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    float h10 = s3 - 2.0f * s2 + s;
-    float h01 = -2.0f * s3 + 3.0f * s2;
-    float h11 = s3 - s2;
-    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+    // The key before `next` lies at or before `time` and `next` strictly after it: a segment of length > 0.
+    size_t i = static_cast<size_t>(next - m_Keys.begin()) - 1;
+    const Segment& seg = m_Segments[i];
+    float s = (time - m_Keys[i].time) * seg.inverseLength;
+    return ((seg.a * s + seg.b) * s + seg.c) * s + seg.d;
 }
 
 float AnimationCurve::EvaluateStep(float time) const

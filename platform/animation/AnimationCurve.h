@@ -49,10 +49,19 @@ public:
     // Inserts after any key at the same time.
     void AddKey(Keyframe key);
 
-    bool operator==(const AnimationCurve&) const = default;
+    bool operator==(const AnimationCurve& other) const { return m_Keys == other.m_Keys; }
 
 private:
+    // The cubic of the segment that starts at each key, in powers of the segment's own time s in [0, 1].
+    struct Segment
+    {
+        float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+        float inverseLength = 0.0f;
+    };
+    void BuildSegments();
+
     std::vector<Keyframe> m_Keys;
+    std::vector<Segment> m_Segments; // one per key but the last
 };
 
 // The stored forms of a curve:

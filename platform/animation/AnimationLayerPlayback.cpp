@@ -51,14 +51,6 @@ bool AnimationLayerPlayback::TakeEnteredState()
     return entered;
 }
 
-float AnimationLayerPlayback::SampleTime(const Clock& clock, const AnimatorLayer& layer)
-{
-    if (clock.state < 0)
-        return 0.0f;
-    double length = layer.states[static_cast<size_t>(clock.state)].Length();
-    return static_cast<float>(std::min(clock.time, length));
-}
-
 double AnimationLayerPlayback::NormalizedTime(const AnimatorLayer& layer) const
 {
     const AnimatorState& state = layer.states[static_cast<size_t>(m_Current.state)];
@@ -130,7 +122,11 @@ void AnimationLayerPlayback::Step(const AnimatorLayer& layer, const float* param
     m_RootShare = 0.0f;
     double remaining = deltaTime > 0.0f ? deltaTime : 0.0;
 
-    if (const AnimatorTransition* t = FindTransition(layer, parameters, false))
+    if (!layer.states[static_cast<size_t>(m_Current.state)].hasTransitions)
+    {
+        // Most states of most layers never leave on their own: skip the searches.
+    }
+    else if (const AnimatorTransition* t = FindTransition(layer, parameters, false))
         Begin(*t, t->atClipEnd);
 
     // A clip-end transition is taken at the clip's end, so the next state gets the rest of the step.
@@ -138,7 +134,8 @@ void AnimationLayerPlayback::Step(const AnimatorLayer& layer, const float* param
     {
         const AnimatorState& state = layer.states[static_cast<size_t>(m_Current.state)];
         float speed = Speed(state, parameters);
-        const AnimatorTransition* atEnd = speed > 0.0f ? FindTransition(layer, parameters, true) : nullptr;
+        const AnimatorTransition* atEnd =
+            speed > 0.0f && state.hasClipEndTransitions ? FindTransition(layer, parameters, true) : nullptr;
         if (atEnd)
         {
             Start(m_Current, state, parameters);
@@ -214,9 +211,10 @@ void AnimationLayerPlayback::Advance(Clock& clock, const AnimatorState& state, d
     {
         double from = std::min(clock.time, length);
         double to = std::min(clock.time + clipSeconds, length);
-        if (clip)
+        if (clip && !clip->Events().empty())
             CollectEvents(*clip, from, to, inclusive, events);
-        AddRootMotion(state, from, to - from, rootWeight);
+        if (m_WantRoot)
+            AddRootMotion(state, from, to - from, rootWeight);
         clock.time += clipSeconds;
         return;
     }
@@ -240,15 +238,17 @@ void AnimationLayerPlayback::Advance(Clock& clock, const AnimatorState& state, d
         double end = clock.time + remaining;
         if (end <= length)
         {
-            if (clip)
+            if (clip && !clip->Events().empty())
                 CollectEvents(*clip, clock.time, end, inclusive, events);
-            AddRootMotion(state, clock.time, remaining, rootWeight);
+            if (m_WantRoot)
+                AddRootMotion(state, clock.time, remaining, rootWeight);
             clock.time = end;
             return;
         }
         if (clip)
             CollectEvents(*clip, clock.time, length, inclusive, events);
-        AddRootMotion(state, clock.time, length - clock.time, rootWeight);
+        if (m_WantRoot)
+            AddRootMotion(state, clock.time, length - clock.time, rootWeight);
         remaining -= length - clock.time;
         clock.time = 0.0;
         ++clock.loops;
@@ -267,14 +267,15 @@ void AnimationLayerPlayback::FinishCycle(Clock& clock, const AnimatorState& stat
         return;
     if (state.clip)
         CollectEvents(*state.clip, clock.time, length, inclusive, events);
-    AddRootMotion(state, clock.time, length - clock.time, 1.0f);
+    if (m_WantRoot)
+        AddRootMotion(state, clock.time, length - clock.time, 1.0f);
     clock.time = length;
 }
 
 void AnimationLayerPlayback::AddRootMotion(const AnimatorState& state, double from, double clipSeconds,
                                            float weight)
 {
-    if (!m_WantRoot || !state.clip || !state.clip->HasRootMotion() || clipSeconds <= 0.0 || weight <= 0.0f)
+    if (!state.clip || !state.clip->HasRootMotion() || clipSeconds <= 0.0 || weight <= 0.0f)
         return;
     // Midpoint samples, a few per cycle, so a curved velocity integrates well even over a long step.
     const double length = state.Length();

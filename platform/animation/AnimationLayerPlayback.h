@@ -72,7 +72,13 @@ private:
         bool frozen = false;    // left at its clip end: holds its pose while it fades out
     };
 
-    static float SampleTime(const Clock& clock, const AnimatorLayer& layer);
+    static float SampleTime(const Clock& clock, const AnimatorLayer& layer)
+    {
+        if (clock.state < 0)
+            return 0.0f;
+        double length = layer.states[static_cast<size_t>(clock.state)].Length();
+        return static_cast<float>(clock.time < length ? clock.time : length);
+    }
     static float Speed(const AnimatorState& state, const float* parameters);
     static bool AtClipEnd(const Clock& clock, const AnimatorState& state);
     const AnimatorTransition* FindTransition(const AnimatorLayer& layer, const float* parameters,

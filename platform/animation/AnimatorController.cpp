@@ -414,8 +414,18 @@ void AnimatorController::BuildChannels()
     };
     for (auto& layer : m_Layers)
     {
+        auto anyAtClipEnd = [](const std::vector<AnimatorTransition>& list)
+        {
+            for (const auto& t : list)
+                if (t.atClipEnd)
+                    return true;
+            return false;
+        };
         for (auto& state : layer.states)
         {
+            state.hasTransitions = !state.transitions.empty() || !layer.anyStateTransitions.empty();
+            state.hasClipEndTransitions =
+                anyAtClipEnd(state.transitions) || anyAtClipEnd(layer.anyStateTransitions);
             if (!state.clip)
                 continue;
             for (const auto& track : state.clip->Tracks())
@@ -429,6 +439,7 @@ void AnimatorController::BuildChannels()
                     m_Channels.push_back({target, track.property});
                 }
                 state.trackChannels.push_back(channel);
+                m_AnimatesActivity = m_AnimatesActivity || track.property == AnimatedProperty::Active;
             }
         }
     }

@@ -90,6 +90,8 @@ struct AnimatorState
     int cycleOffsetParameter = -1;
     std::vector<AnimatorTransition> transitions;
     std::vector<int> trackChannels; // for each track of the clip, its index in AnimatorController::Channels()
+    bool hasTransitions = false;    // any transition may leave it (its own or the layer's "Any State" ones)
+    bool hasClipEndTransitions = false;
 
     float Length() const { return clip ? clip->Length() : 1.0f; }
     bool IsLooping() const { return clip && clip->IsLooping(); }
@@ -132,6 +134,8 @@ public:
     {
         return m_TargetChannels[static_cast<size_t>(target)];
     }
+    // Whether any clip switches objects on or off (which runs their hooks).
+    bool AnimatesActivity() const { return m_AnimatesActivity; }
 
     // Finds a clip by name; null when it cannot be loaded (the source reports why).
     using ClipSource = std::function<std::shared_ptr<const AnimationClip>(const std::string& clipName)>;
@@ -148,5 +152,6 @@ private:
     std::vector<std::string> m_TargetPaths;
     std::vector<AnimatorChannel> m_Channels;
     std::vector<std::array<int, kAnimatedPropertyCount>> m_TargetChannels;
+    bool m_AnimatesActivity = false;
 };
 } // namespace platform

@@ -67,6 +67,7 @@ TEST(AnimationPlaybackTest, TransitionsFollowParametersAndClipEnds)
     AnimationScene scene;
     SceneObject& runner = scene.Object("Runner");
     SceneObject& body = scene.Object("Body", &runner);
+    body.GetTransform().SetLocalEulerAngles({10, 0, 20});
     AnimationController& c = scene.Animate(runner, "Runner");
     scene.Log(runner, "log");
     const float frame = 0.125f; // exact in binary, so clip ends fall on frame boundaries
@@ -84,12 +85,15 @@ TEST(AnimationPlaybackTest, TransitionsFollowParametersAndClipEnds)
     c.SetBool("throwDinomyte", false);
     scene.Tick(2, frame);
     EXPECT_EQ(c.GetCurrentStateInfo().name, "Throw") << "0.375 s into a 0.5 s clip";
-    EXPECT_NEAR(body.GetTransform().LocalEulerAngles().y, 67.5f, 1e-3f);
+    Quaternion expected = Quaternion::Euler(10, 67.5f, 20); // the axes no track animates stay at rest
+    Quaternion actual = body.GetTransform().LocalRotation();
+    EXPECT_NEAR(Quaternion::Dot(actual, expected), 1.0f, 1e-5f);
     scene.Tick(1, frame);
     EXPECT_EQ(c.GetCurrentStateInfo().name, "Run")
         << "taken at the clip's end, within the frame that reached it";
     EXPECT_NEAR(c.GetCurrentStateInfo().normalizedTime, 0.0f, 1e-6f);
-    EXPECT_NEAR(body.GetTransform().LocalEulerAngles().y, 0.0f, 1e-3f) << "Run leaves the rotation at rest";
+    EXPECT_NEAR(Quaternion::Dot(body.GetTransform().LocalRotation(), Quaternion::Euler(10, 0, 20)), 1.0f, 1e-5f)
+        << "Run leaves the rotation, so it goes back to rest";
 
     c.SetFloat("pace", 0.05f);
     scene.Tick(1, frame);
