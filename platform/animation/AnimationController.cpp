@@ -212,8 +212,8 @@ AnimationStateInfo AnimationController::GetCurrentStateInfo(int layer) const
     info.name = state.name;
     info.normalizedTime = static_cast<float>(playback.NormalizedTime(data));
     info.length = state.Length();
-    info.speed = state.speed *
-                 (state.speedParameter >= 0 ? m_Parameters[static_cast<size_t>(state.speedParameter)] : 1.0f);
+    float factor = state.speedParameter >= 0 ? m_Parameters[static_cast<size_t>(state.speedParameter)] : 1.0f;
+    info.speed = std::max(state.speed * factor, 0.0f);
     info.loop = state.IsLooping();
     return info;
 }

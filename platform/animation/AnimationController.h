@@ -7,7 +7,9 @@
 //    looked for again whenever a state starts);
 // 3. with root motion on, moves its own object by the clips' root velocity, along the object's axes;
 // 4. fires the events passed: each calls the named method on every component of this object whose type
-//    registered it (disabled ones too), in component order.
+//    registered it (disabled ones too), in component order. A handler may destroy anything or set
+//    parameters (seen from the next frame); once this controller or its object is gone, or it is disabled,
+//    the frame's remaining events are dropped.
 // The pose: every channel (one property of one path) that any clip of the asset animates is written every
 // frame, starting from its rest value (what it was when the controller found the path). Layer 0 applies in
 // full; each higher layer blends the channels its states animate over what the layers below left, by its

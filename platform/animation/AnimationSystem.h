@@ -20,7 +20,7 @@ class LogContext;
 
 // Runs in the engine's animation step (OnAnimate) with the frame's scaled time. The constructor installs it
 // as the world's AnimationSystem service; the front-end adds it to the engine's systems. Controllers join
-// it when they are created, so install it before building scenes.
+// it when they are created, so install it before building scenes; destroy it before the engine.
 //
 // Assets live under the content folder: animation/controllers/<Name>.json and animation/clips/<Name>.json
 // (names hold letters, digits, _ and - only). Each is read once, on first use, and kept. A broken file is

@@ -3,8 +3,6 @@
 
 #include "platform/animation/AnimationJson.h"
 
-#include <cmath>
-
 namespace platform
 {
 using namespace AnimationJson;
