@@ -16,7 +16,12 @@ Engine::Engine(EngineConfig config) : m_Random(config.seed), m_Routines(m_Time)
 
 Engine::~Engine() = default;
 
-void Engine::AddSystem(EngineSystem& system) { m_Systems.push_back(&system); }
+void Engine::AddSystem(EngineSystem& system)
+{
+    // Adding twice changes nothing: a system keeps the place it was first given.
+    if (std::find(m_Systems.begin(), m_Systems.end(), &system) == m_Systems.end())
+        m_Systems.push_back(&system);
+}
 
 void Engine::RemoveSystem(EngineSystem& system)
 {

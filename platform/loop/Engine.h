@@ -43,6 +43,7 @@ public:
     // Runs one frame of `frameSeconds` of real time.
     void Tick(float frameSeconds);
 
+    // Systems run each phase in the order they were added; adding one again keeps its place.
     void AddSystem(EngineSystem& system);
     void RemoveSystem(EngineSystem& system);
 

@@ -82,7 +82,7 @@ TEST_F(AnalyticsTest, PayloadsCarryTheirKeysInOrderWithTheirOwnTypes)
                                  {"win", "win", "win", "100", false},
                                  {"loss", "luse", "restart", "100", false}};
     ASSERT_TRUE(game.Load(1));
-    game.settings->SetInt(ProgressKeys::CurenetLevel, 3);
+    game.Settings().SetInt(ProgressKeys::CurenetLevel, 3);
     for (const PayloadCase& c : cases)
     {
         game.clientA.Clear();
@@ -121,7 +121,7 @@ TEST_F(AnalyticsTest, AFreshInstallReportsBuildIndexZeroAndTheStoredLevel)
     LevelReport report = LevelReport::Build(game.World(), "start", "start", "0");
     EXPECT_EQ(std::get<std::int32_t>(*report.param.Find("level_number")), 0);
     EXPECT_EQ(std::get<std::int32_t>(*report.param.Find("level_count")), 0) << "nothing stored yet reads 0";
-    game.settings->SetInt(ProgressKeys::CurenetLevel, 1);
+    game.Settings().SetInt(ProgressKeys::CurenetLevel, 1);
     report = LevelReport::Build(game.World(), "start", "start", "0");
     EXPECT_EQ(*report.paramAFly.Find("level_count"), "1");
 }
@@ -141,7 +141,7 @@ TEST_F(AnalyticsTest, JournalsHoldTheExactLinesAndNoKey)
     game.World().SetService<platform::AnalyticsClientA>(&journalA);
     game.World().SetService<platform::AttributionClientB>(&journalB);
     ASSERT_TRUE(game.Load(0));
-    game.settings->SetInt(ProgressKeys::CurenetLevel, 1);
+    game.Settings().SetInt(ProgressKeys::CurenetLevel, 1);
     LevelReport::Build(game.World(), "start", "start", "0").SendStart();
 
     EXPECT_EQ(fusebolt_test::ReadLines(game.data.Path() / "analytics-a.jsonl"),

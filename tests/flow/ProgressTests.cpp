@@ -14,12 +14,12 @@ TEST(ProgressTest, KeysReadZeroUntilWrittenAndSurviveARelaunch)
     fusebolt_test::Harness game{std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content"};
     for (const char* key : {ProgressKeys::CurenetLevel, ProgressKeys::TotalScore, ProgressKeys::Level,
                             ProgressKeys::LevelFake})
-        EXPECT_EQ(game.settings->GetInt(key), 0) << key;
-    game.settings->SetInt(ProgressKeys::CurenetLevel, 5);
-    game.settings->SetInt(ProgressKeys::TotalScore, 2147483647);
+        EXPECT_EQ(game.Settings().GetInt(key), 0) << key;
+    game.Settings().SetInt(ProgressKeys::CurenetLevel, 5);
+    game.Settings().SetInt(ProgressKeys::TotalScore, 2147483647);
     game.OpenSettings();
-    EXPECT_EQ(game.settings->GetInt(ProgressKeys::CurenetLevel), 5);
-    EXPECT_EQ(game.settings->GetInt(ProgressKeys::TotalScore), 2147483647);
-    EXPECT_EQ(game.settings->GetInt(ProgressKeys::Level), 0);
+    EXPECT_EQ(game.Settings().GetInt(ProgressKeys::CurenetLevel), 5);
+    EXPECT_EQ(game.Settings().GetInt(ProgressKeys::TotalScore), 2147483647);
+    EXPECT_EQ(game.Settings().GetInt(ProgressKeys::Level), 0);
 }
 } // namespace

@@ -1,0 +1,67 @@
+// Runtime: building the engine layer in frame order.
+#include "platform/runtime/Runtime.h"
+
+#include "platform/analytics/JournalAnalyticsClientA.h"
+#include "platform/analytics/JournalAttributionClientB.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/camera/CameraTypes.h"
+#include "platform/effects/EffectsTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+
+namespace platform
+{
+void RegisterPlatformTypes()
+{
+    RegisterPhysicsTypes();
+    RegisterAnimationTypes();
+    RegisterEffectsTypes();
+    RegisterUiTypes();
+    RegisterCameraTypes();
+    RegisterRenderTypes();
+}
+
+Runtime::Runtime(const RuntimeConfig& config)
+    : engine(EngineConfig{config.seed}), input(engine), ui(engine), physics(engine),
+      animation(engine, config.contentRoot), effects(engine), cameras(engine),
+      content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder)
+{
+    RegisterPlatformTypes();
+    // Every facility takes part in the frame in the order built above; adding twice keeps the first place.
+    for (EngineSystem* system : std::initializer_list<EngineSystem*>{&input, &ui, &physics, &animation, &effects,
+                                                                     &cameras, &scenes})
+        engine.AddSystem(*system);
+
+    World& world = engine.GetWorld();
+    AnalyticsClientA* clientA = config.clientA;
+    AttributionClientB* clientB = config.clientB;
+    if (!clientA)
+    {
+        m_OwnClientA = std::make_unique<JournalAnalyticsClientA>(m_DataFolder);
+        clientA = m_OwnClientA.get();
+    }
+    if (!clientB)
+    {
+        m_OwnClientB = std::make_unique<JournalAttributionClientB>(m_DataFolder);
+        clientB = m_OwnClientB.get();
+    }
+    world.SetService<AnalyticsClientA>(clientA);
+    world.SetService<AttributionClientB>(clientB);
+    ReopenSettings();
+}
+
+Runtime::~Runtime()
+{
+    // The scene goes first, while every facility it talks to is still here.
+    engine.GetWorld().ClearScene();
+}
+
+void Runtime::ReopenSettings()
+{
+    settings = std::make_unique<Settings>(m_DataFolder / "settings.json");
+    engine.GetWorld().SetService<Settings>(settings.get());
+}
+
+bool Runtime::LoadBuildList(std::vector<std::string>& problems) { return scenes.LoadBuildList(problems); }
+} // namespace platform
