@@ -1,10 +1,12 @@
-// What a blast costs the frame it happens in: a 3×3×1 wall broken cold, after prebuilding, and held.
+// What a blast costs the frame it happens in: a 3×3×1 wall broken cold, after prebuilding, and held, with its
+// pieces joining the physics world.
 #include "platform/effects/Bomb.h"
 #include "platform/effects/Breakable.h"
 #include "platform/effects/EffectsSystem.h"
 #include "platform/effects/EffectsTypes.h"
 #include "platform/effects/Fragment.h"
 #include "platform/loop/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@ void BM_BreakWall(benchmark::State& state)
     RegisterEffectsTypes();
     const auto preparation = static_cast<Preparation>(state.range(0));
     Engine engine;
+    PhysicsWorld physics(engine);
     EffectsSystem effects(engine);
     World& world = engine.GetWorld();
     SceneObject& bombObject = world.CreateObject("bomb");

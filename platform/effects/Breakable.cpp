@@ -4,6 +4,8 @@
 #include "platform/effects/Fragment.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/World.h"
+#include "platform/physics/BoxVolume.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <fmt/format.h>
@@ -34,19 +36,28 @@ float Falloff(float distance, float radius)
 }
 } // namespace
 
-// ---- Preparing
-// ----------------------------------------------------------------------------------------------
+// ---- Preparing --------------------------------------------------------------------------------------------
+
+bool Breakable::HasStoredBox() const
+{
+    return m_Size.x > 0.0f && m_Size.y > 0.0f && m_Size.z > 0.0f;
+}
 
 Vector3 Breakable::BoxSize() const
 {
-    // NOTE: a BoxVolume's box is used here once physics volumes exist; until then the stored size or 1×1×1.
-    if (m_Size.x > 0.0f && m_Size.y > 0.0f && m_Size.z > 0.0f)
+    if (HasStoredBox())
         return m_Size;
+    if (const BoxVolume* box = Object().GetComponent<BoxVolume>())
+        return box->Size();
     return Vector3::One();
 }
 
 Vector3 Breakable::BoxCenter() const
 {
+    if (HasStoredBox())
+        return m_Center;
+    if (const BoxVolume* box = Object().GetComponent<BoxVolume>())
+        return box->Center();
     return m_Center;
 }
 
@@ -88,10 +99,15 @@ void Breakable::BuildFragments()
         Transform& t = piece.GetTransform();
         t.SetLocalPosition(cell.center);
         t.SetLocalScale(cell.size);
+        // The body comes before the volume so that the volume finds it when both wake.
+        auto& body = piece.AddComponent<RigidBody>();
+        body.SetMass(m_FragmentMass);
+        body.SetIsKinematic(true);
+        piece.AddComponent<BoxVolume>();
         auto& fragment = piece.AddComponent<Fragment>();
         fragment.m_Owner = Ref<Breakable>(*this);
+        fragment.m_Body = Ref<RigidBody>(body);
         fragment.m_Cell = i;
-        fragment.m_Mass = m_FragmentMass;
         auto& renderer = piece.AddComponent<MeshRenderer>();
         renderer.SetKind(PrimitiveKind::Box);
         renderer.SetSharedMaterial(material);
@@ -136,14 +152,16 @@ bool Breakable::IsPiece(const SceneObject& object) const
 
 void Breakable::HideOriginal()
 {
-    // NOTE: the original's volumes are switched off here too once physics volumes exist.
     for (Renderer* r : Object().GetComponentsInChildren<Renderer>(true))
         if (!IsPiece(r->Object()))
             r->SetEnabled(false);
+    // The pieces take over its volumes too, so nothing touches a box that is no longer there.
+    for (Volume* v : Object().GetComponentsInChildren<Volume>(true))
+        if (!IsPiece(v->Object()))
+            v->SetEnabled(false);
 }
 
-// ---- Breaking
-// -----------------------------------------------------------------------------------------------
+// ---- Breaking ---------------------------------------------------------------------------------------------
 
 float Breakable::DistanceTo(Vector3 worldPoint) const
 {
@@ -229,8 +247,7 @@ void Breakable::DropUnsupported()
                 Free(*f, f->GetTransform().Position(), 0.0f, 0.0f);
 }
 
-// ---- Queries and lifetime
-// -----------------------------------------------------------------------------------
+// ---- Queries and lifetime ---------------------------------------------------------------------------------
 
 std::vector<Fragment*> Breakable::Fragments() const
 {

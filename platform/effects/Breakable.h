@@ -43,8 +43,9 @@ public:
     bool IsBroken() const { return m_Broken; }
 
     // Breaks at a world point: pieces get an impulse away from it of `force` newton seconds, falling off
-    // linearly to nothing at `radius` metres from the point (measured to each piece's box). A broken plain
-    // breakable only pushes its loose pieces again. Does nothing while switched off or inactive.
+    // linearly to nothing at `radius` metres from the point (measured to each piece's box); physics applies
+    // it at its next step. A broken plain breakable only pushes its loose pieces again. Does nothing while
+    // switched off or inactive.
     void Break(Vector3 point, float force, float radius);
 
     // World distance from a point to the box; 0 inside it.
@@ -86,6 +87,7 @@ public:
     }
 
 private:
+    bool HasStoredBox() const;
     void BuildFragments();
     std::shared_ptr<Material> PieceMaterial() const;
     bool IsPiece(const SceneObject& object) const;

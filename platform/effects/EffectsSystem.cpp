@@ -2,7 +2,6 @@
 #include "platform/effects/EffectsSystem.h"
 
 #include "platform/effects/Bomb.h"
-#include "platform/effects/Fragment.h"
 #include "platform/effects/ParticleEffect.h"
 
 #include <algorithm>
@@ -52,12 +51,10 @@ EffectsSystem::~EffectsSystem()
 void EffectsSystem::OnAnimate(float dt)
 {
     RunBombs(dt);
-    MoveFragments(dt);
     RunEffects(dt);
 }
 
-// ---- Particle effects
-// ---------------------------------------------------------------------------------------
+// ---- Particle effects -------------------------------------------------------------------------------------
 
 void EffectsSystem::Add(ParticleEffect& effect)
 {
@@ -84,8 +81,7 @@ void EffectsSystem::RunEffects(float dt)
     Compact(m_Effects);
 }
 
-// ---- Bombs
-// --------------------------------------------------------------------------------------------------
+// ---- Bombs ------------------------------------------------------------------------------------------------
 
 void EffectsSystem::Schedule(Bomb& bomb, float delay)
 {
@@ -119,26 +115,4 @@ void EffectsSystem::RunBombs(float dt)
             bomb->ExplodeNow();
 }
 
-// ---- Fragments
-// ----------------------------------------------------------------------------------------------
-
-void EffectsSystem::Add(Fragment& fragment)
-{
-    AddOnce(m_Fragments, fragment);
-}
-void EffectsSystem::Remove(Fragment& fragment)
-{
-    Clear(m_Fragments, fragment);
-}
-
-void EffectsSystem::MoveFragments(float dt)
-{
-    if (!(dt > 0.0f))
-        return;
-    const size_t count = m_Fragments.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Fragment* fragment = m_Fragments[i].Get())
-            fragment->Integrate(dt, m_FragmentGravity);
-    Compact(m_Fragments);
-}
 } // namespace platform

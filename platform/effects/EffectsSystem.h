@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/loop/Engine.h"
-#include "platform/math/Vector3.h"
 #include "platform/object/Ref.h"
 
 #include <vector>
@@ -11,7 +10,6 @@
 namespace platform
 {
 class Bomb;
-class Fragment;
 class ParticleEffect;
 
 // Runs in the animation step (OnAnimate) with the frame's scaled time, so effects follow the time scale and
@@ -27,8 +25,8 @@ public:
     EffectsSystem(const EffectsSystem&) = delete;
     EffectsSystem& operator=(const EffectsSystem&) = delete;
 
-    // Each step, in this order: bombs whose delay has run out explode (in the order they were armed), loose
-    // fragments fly, then every enabled effect on an active object advances (in the order they were enabled).
+    // Each step, in this order: bombs whose delay has run out explode (in the order they were armed), then
+    // every enabled effect on an active object advances (in the order they were enabled).
     void OnAnimate(float dt) override;
 
     // Effects take part while enabled on an active object (ParticleEffect does this itself).
@@ -40,13 +38,6 @@ public:
     void Schedule(Bomb& bomb, float delay);
     int PendingBombCount() const;
 
-    // Fragments take part while active (Fragment does this itself).
-    void Add(Fragment& fragment);
-    void Remove(Fragment& fragment);
-    // Metres per second squared for loose fragments; (0, -9.81, 0) by default.
-    Vector3 FragmentGravity() const { return m_FragmentGravity; }
-    void SetFragmentGravity(Vector3 gravity) { m_FragmentGravity = gravity; }
-
 private:
     struct PendingBomb
     {
@@ -55,13 +46,10 @@ private:
     };
 
     void RunBombs(float dt);
-    void MoveFragments(float dt);
     void RunEffects(float dt);
 
     Engine& m_Engine;
     std::vector<Ref<ParticleEffect>> m_Effects;
-    std::vector<Ref<Fragment>> m_Fragments;
     std::vector<PendingBomb> m_Bombs;
-    Vector3 m_FragmentGravity{0.0f, -9.81f, 0.0f};
 };
 } // namespace platform

@@ -6,13 +6,15 @@
 #include "platform/effects/Fragment.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 
 namespace platform
 {
 void RegisterEffectsTypes()
 {
-    // Pieces carry mesh renderers: those must be known by their file names before the first piece is made.
+    // Pieces carry bodies, volumes and mesh renderers: those must be known by their file names too.
+    RegisterPhysicsTypes();
     RegisterRenderTypes();
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Register<ParticleEffect>("ParticleEffect");

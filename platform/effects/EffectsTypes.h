@@ -3,7 +3,7 @@
 
 namespace platform
 {
-// Registers the effects components (and the render types their pieces use) with the global type registry;
-// safe to call again.
+// Registers the effects components (and the physics and render types their pieces use) with the global type
+// registry; safe to call again.
 void RegisterEffectsTypes();
 } // namespace platform

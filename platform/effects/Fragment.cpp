@@ -1,8 +1,8 @@
-// Fragment: holding, releasing and pushing one piece.
+// Fragment: holding, releasing and pushing one piece through its rigid body.
 #include "platform/effects/Fragment.h"
 
 #include "platform/effects/Breakable.h"
-#include "platform/effects/EffectsSystem.h"
+#include "platform/physics/RigidBody.h"
 
 namespace platform
 {
@@ -14,39 +14,34 @@ Vector3 Fragment::WorldSize() const
 void Fragment::Hold()
 {
     m_Loose = false;
-    m_Velocity = Vector3::Zero();
+    if (RigidBody* body = Body())
+        body->SetIsKinematic(true);
 }
 
 void Fragment::Release()
 {
     m_Loose = true;
+    if (RigidBody* body = Body())
+        body->SetIsKinematic(false);
 }
 
 void Fragment::AddImpulse(Vector3 impulse)
 {
-    if (!m_Loose || !(m_Mass > 0.0f))
-        return;
-    m_Velocity += impulse / m_Mass;
-}
-
-void Fragment::Integrate(float dt, Vector3 gravity)
-{
     if (!m_Loose)
         return;
-    m_Velocity += gravity * dt;
-    Transform& t = GetTransform();
-    t.SetPosition(t.Position() + m_Velocity * dt);
+    if (RigidBody* body = Body())
+        body->AddForce(impulse, ForceMode::Impulse);
 }
 
-void Fragment::OnEnable()
+Vector3 Fragment::Velocity() const
 {
-    if (auto* system = GetWorld().FindService<EffectsSystem>())
-        system->Add(*this);
+    RigidBody* body = Body();
+    return body ? body->Velocity() : Vector3::Zero();
 }
 
-void Fragment::OnDisable()
+float Fragment::Mass() const
 {
-    if (auto* system = GetWorld().FindService<EffectsSystem>())
-        system->Remove(*this);
+    RigidBody* body = Body();
+    return body ? body->Mass() : 0.0f;
 }
 } // namespace platform

@@ -7,9 +7,11 @@
 namespace platform
 {
 class Breakable;
+class RigidBody;
 
-// Made by its Breakable (never loaded from files), on an object with a Box MeshRenderer. Its object's scale
-// is the piece's box: a unit box scaled by the transform, so the world size is the transform's lossy scale.
+// Made by its Breakable (never loaded from files), on an object that also carries a RigidBody, a unit
+// BoxVolume and a Box MeshRenderer. Its object's scale is the piece's box, so the world size is the
+// transform's lossy scale. Physics moves it: without a physics world a piece stays where it is.
 class Fragment final : public Component
 {
 public:
@@ -17,30 +19,25 @@ public:
     // Its cell in the owner's fracture grid.
     int CellIndex() const { return m_Cell; }
     Vector3 WorldSize() const;
+    RigidBody* Body() const { return m_Body.Get(); }
 
-    // Held: stays where its transform puts it (part of a standing whole). Loose: falls and flies.
+    // Held: a kinematic body, staying where its transform puts it (part of a standing whole). Loose: a
+    // dynamic body that falls and flies.
     bool IsLoose() const { return m_Loose; }
     void Hold();
     void Release();
-    // Newton seconds, at once: the velocity changes by impulse / mass. Ignored while held.
+    // Newton seconds: the velocity changes by impulse / mass at the next physics step. Ignored while held.
     void AddImpulse(Vector3 impulse);
-    Vector3 Velocity() const { return m_Velocity; }
-    float Mass() const { return m_Mass; }
-
-    // Free flight of a loose piece: gravity and its velocity, no contacts. The effects system calls it each
-    // frame for fragments that have no physics body.
-    void Integrate(float dt, Vector3 gravity);
-
-    void OnEnable() override;
-    void OnDisable() override;
+    // Metres per second, as the last physics step left it.
+    Vector3 Velocity() const;
+    float Mass() const;
 
 private:
     friend class Breakable;
 
     Ref<Breakable> m_Owner;
+    Ref<RigidBody> m_Body;
     int m_Cell = 0;
-    float m_Mass = 1.0f; // kilograms
-    Vector3 m_Velocity;
     bool m_Loose = false;
 };
 } // namespace platform

@@ -31,8 +31,7 @@ std::uint64_t SeedFor(int fixedSeed, std::uint64_t objectId, std::uint64_t playC
 
 } // namespace
 
-// ---- Playing
-// ------------------------------------------------------------------------------------------------
+// ---- Playing ----------------------------------------------------------------------------------------------
 
 void ParticleEffect::Play()
 {
@@ -90,8 +89,7 @@ void ParticleEffect::OnDisable()
     m_Particles.clear();
 }
 
-// ---- Simulation
-// ---------------------------------------------------------------------------------------------
+// ---- Simulation -------------------------------------------------------------------------------------------
 
 void ParticleEffect::Simulate(float dt)
 {
@@ -272,8 +270,7 @@ void ParticleEffect::SampleShape(Vector3& position, Vector3& direction)
     }
 }
 
-// ---- Reading
-// ------------------------------------------------------------------------------------------------
+// ---- Reading ----------------------------------------------------------------------------------------------
 
 ParticleView ParticleEffect::View(const Particle& p, const Pose& pose) const
 {
@@ -302,8 +299,7 @@ void ParticleEffect::ReadParticles(std::vector<ParticleView>& out) const
         out.push_back(View(p, pose));
 }
 
-// ---- Settings
-// -----------------------------------------------------------------------------------------------
+// ---- Settings ---------------------------------------------------------------------------------------------
 
 void ParticleEffect::SetDuration(float seconds)
 {

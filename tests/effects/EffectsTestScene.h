@@ -1,10 +1,11 @@
-// A small engine with the effects system for effects tests, ticked with 1/60 s frames.
+// A small engine with physics and the effects system for effects tests, ticked with 1/60 s frames.
 #pragma once
 
 #include "platform/effects/EffectsSystem.h"
 #include "platform/effects/EffectsTypes.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/loop/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <functional>
 #include <string>
@@ -16,7 +17,8 @@ class EffectsTestScene
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit EffectsTestScene(std::uint64_t seed = 1) : engine(platform::EngineConfig{seed}), effects(engine)
+    explicit EffectsTestScene(std::uint64_t seed = 1)
+        : engine(platform::EngineConfig{seed}), physics(engine), effects(engine)
     {
         platform::RegisterEffectsTypes();
     }
@@ -48,6 +50,7 @@ public:
     }
 
     platform::Engine engine;
+    platform::PhysicsWorld physics;
     platform::EffectsSystem effects;
 };
 } // namespace fusebolt_test

@@ -5,6 +5,8 @@
 #include "platform/effects/Bomb.h"
 #include "platform/effects/Breakable.h"
 #include "platform/effects/Fragment.h"
+#include "platform/physics/BoxVolume.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneFile.h"
 
@@ -142,7 +144,7 @@ TEST_F(FractureTest, PiecesFlyAwayFromTheBombAndSpreadApart)
     for (Fragment* f : wall.Fragments())
         start.push_back(f->GetTransform().Position());
     bomb.Explode(0.0f);
-    scene.Tick(); // the pieces' first step
+    scene.Tick(2); // the first physics step falls in the second frame
     const Vector3 at = bomb.GetTransform().Position();
     float spreadBefore = 0.0f;
     float spreadAfter = 0.0f;
@@ -220,7 +222,7 @@ class HeldPillar : public FractureTest, public ::testing::WithParamInterface<Pil
 TEST_P(HeldPillar, ABlastAtTheMiddleFreesWhatItReachesAndWhatLosesItsSupport)
 {
     // Three 1 m pieces stacked; the bomb in front of the middle one reaches only that one (0.5 m to its
-    // face, 0.71 m to the others' edges).
+    // face, 0.71 m to the others' edges). It pushes hard: a freed middle piece rubs on held ones.
     const PillarCase& c = GetParam();
     Breakable& pillar = Wall({0, 0, 0}, {1, 3, 1}, 1, 3, 1);
     pillar.SetAnchorBottom(c.anchorBottom);
@@ -234,7 +236,7 @@ TEST_P(HeldPillar, ABlastAtTheMiddleFreesWhatItReachesAndWhatLosesItsSupport)
             EXPECT_FALSE(f->IsLoose());
         }
     }
-    Bomb& bomb = MakeBomb({0, 0, -1}, 0.6f);
+    Bomb& bomb = MakeBomb({0, 0, -1}, 0.6f, 60.0f);
     bomb.Explode(0.0f);
     auto pieces = pillar.Fragments();
     ASSERT_EQ(pieces.size(), 3u);
@@ -306,6 +308,41 @@ TEST_F(FractureTest, PiecesLookLikeTheOriginalWhichIsHidden)
     for (Fragment* f : wall.Fragments())
         EXPECT_EQ(f->Object().GetComponent<MeshRenderer>()->DrawnMaterial(0)->GetColor(),
                   (Color{0.2f, 0.8f, 0.2f, 1.0f}));
+}
+
+TEST_F(FractureTest, PiecesAreBodiesThatTakeOverTheVolumeAndLandOnTheGround)
+{
+    SceneObject& ground = scene.World().CreateObject("ground");
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxVolume>().SetSize({40, 1, 40});
+    SceneObject& doorObject = scene.World().CreateObject("door");
+    doorObject.GetTransform().SetPosition({0, 1, 0});
+    auto& doorBox = doorObject.AddComponent<BoxVolume>();
+    doorBox.SetSize({2, 2, 0.4f});
+    doorBox.SetCenter({0, 0, 0.1f});
+    auto& door = doorObject.AddComponent<Breakable>();
+    door.SetFragmentGrid(2, 2, 1);
+    door.SetFragmentMass(3.0f);
+    EXPECT_EQ(door.BoxSize(), (Vector3{2, 2, 0.4f})) << "without a size of its own it takes its volume's box";
+    EXPECT_FLOAT_EQ(door.DistanceTo({0, 1, -1}), 0.9f) << "the volume's centre counts";
+    scene.Tick(5);
+    MakeBomb({0, 1, -1}, 3.0f, 15.0f).Explode(0.0f);
+    EXPECT_FALSE(doorBox.Enabled()) << "nothing touches the box that is gone";
+    for (Fragment* f : door.Fragments())
+    {
+        ASSERT_NE(f->Body(), nullptr);
+        EXPECT_FALSE(f->Body()->IsKinematic());
+        EXPECT_FLOAT_EQ(f->Mass(), 3.0f);
+        EXPECT_TRUE(f->Object().GetComponent<BoxVolume>()->Enabled());
+    }
+    scene.Tick(240);
+    for (Fragment* f : door.Fragments())
+    {
+        Vector3 p = f->GetTransform().Position();
+        EXPECT_GT(p.y, 0.0f) << "resting on the ground, not through it";
+        EXPECT_LT(p.y, 1.0f);
+        EXPECT_GT(p.z, 0.5f) << "thrown away from the bomb";
+    }
 }
 
 TEST_F(FractureTest, SwitchedOffBreakablesAndInactiveOnesStayWhole)

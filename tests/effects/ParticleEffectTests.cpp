@@ -266,8 +266,7 @@ TEST(ParticleLimits, TimeScaleZeroFreezesEffects)
     EXPECT_EQ(effect.ParticleCount(), 10);
 }
 
-// ---- Motion and looks
-// --------------------------------------------------------------------------------------
+// ---- Motion and looks -------------------------------------------------------------------------------------
 
 std::vector<ParticleView> Snapshot(const ParticleEffect& effect)
 {
@@ -446,8 +445,7 @@ TEST(ParticleLooks, ColourAndSizeFollowTheLifetime)
     EXPECT_NEAR(half.color.a, 0.5f, 1e-3f);
 }
 
-// ---- From files
-// --------------------------------------------------------------------------------------------
+// ---- From files -------------------------------------------------------------------------------------------
 
 TEST(ParticleFiles, TemplateCopiesPlayOnAwakeWithTheirStoredSettings)
 {
