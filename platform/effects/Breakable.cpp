@@ -18,7 +18,7 @@ namespace platform
 {
 namespace
 {
-// Distance from a world point to the unit box of a transform (a fragment's box), and the box's centre.
+// Distance from a world point to the unit box of a transform (a fragment's box); 0 inside it.
 float DistanceToUnitBox(const Transform& t, Vector3 world)
 {
     Vector3 local = t.InverseTransformPoint(world);
@@ -119,7 +119,8 @@ void Breakable::BuildFragments()
 void Breakable::Activate(bool connectivityCheck)
 {
     m_ConnectivityCheck = connectivityCheck;
-    if (m_Activated || (m_Broken && !m_Activated))
+    // A plain breakable that has already broken has no whole left to stand in for.
+    if (m_Activated || m_Broken)
         return;
     PrebuildFragments();
     m_Activated = true;

@@ -38,7 +38,13 @@ template <class T> void Clear(std::vector<Ref<T>>& list, T& item)
 EffectsSystem::EffectsSystem(Engine& engine) : m_Engine(engine)
 {
     engine.AddSystem(*this);
-    engine.GetWorld().SetService<EffectsSystem>(this);
+    World& world = engine.GetWorld();
+    world.SetService<EffectsSystem>(this);
+    // Effects switched on before the system existed join now, in scene order.
+    for (SceneObject* root : world.RootObjects())
+        for (ParticleEffect* effect : root->GetComponentsInChildren<ParticleEffect>())
+            if (effect->IsActiveAndEnabled())
+                Add(*effect);
 }
 
 EffectsSystem::~EffectsSystem()

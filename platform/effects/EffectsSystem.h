@@ -16,7 +16,7 @@ class ParticleEffect;
 // see this frame's Update calls (a Play in Update emits in the same frame).
 //
 // Create it after the engine and destroy it before: it adds itself to the engine's systems (do not add it
-// again) and installs itself as the world's EffectsSystem service.
+// again) and installs itself as the world's EffectsSystem service; effects already switched on are taken in.
 class EffectsSystem final : public EngineSystem
 {
 public:

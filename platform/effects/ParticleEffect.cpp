@@ -28,7 +28,6 @@ std::uint64_t SeedFor(int fixedSeed, std::uint64_t objectId, std::uint64_t playC
         return static_cast<std::uint32_t>(fixedSeed);
     return (objectId << 32) ^ (playCount * 0x9E3779B97F4A7C15ull);
 }
-
 } // namespace
 
 // ---- Playing ----------------------------------------------------------------------------------------------

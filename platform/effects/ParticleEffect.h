@@ -99,7 +99,8 @@ public:
     float CycleTime() const { return static_cast<float>(m_CycleTime); }
 
     // Advances the effect by dt seconds: existing particles age and move, then new ones are emitted, each
-    // already moved by the part of the step it has lived. The effects system calls it once a frame.
+    // already moved by the part of the step it has lived. The effects system calls it once a frame for every
+    // effect switched on on an active object; without one, effects stand still.
     void Simulate(float dt);
 
     // Settings (the stored fields below); each takes effect from the next step.

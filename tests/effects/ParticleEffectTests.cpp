@@ -242,6 +242,20 @@ TEST(ParticlePlay, SwitchingTheObjectOffClearsAndOnAgainReplays)
     EXPECT_EQ(effect.ParticleCount(), 3);
 }
 
+TEST(ParticlePlay, EffectsSwitchedOnBeforeTheSystemExistedAreTakenIn)
+{
+    Engine engine;
+    SceneObject& o = engine.GetWorld().CreateDormantObject("early");
+    auto& effect = o.AddComponent<ParticleEffect>();
+    effect.SetRateOverTime(60.0f);
+    engine.GetWorld().FinishBuild({&o});
+    engine.Tick(EffectsTestScene::kFrame);
+    EXPECT_EQ(effect.ParticleCount(), 0) << "nothing advances effects yet";
+    EffectsSystem effects(engine);
+    engine.Tick(EffectsTestScene::kFrame);
+    EXPECT_EQ(effect.ParticleCount(), 1);
+}
+
 TEST(ParticleLimits, MaxParticlesDropsFurtherEmissions)
 {
     EffectsTestScene scene;
