@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct SplitCase
     int x, y, z;
     float jitter;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.size.x << "x" << c.size.y << "x" << c.size.z << " in " << c.x << "x" << c.y << "x" << c.z
+        << " jitter " << c.jitter;
+}
 
 class GridSplit : public ::testing::TestWithParam<SplitCase>
 {
@@ -102,6 +109,11 @@ struct FloodCase
     std::vector<std::string> expected;
     bool anchorBottom;
 };
+
+void PrintTo(const FloodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConnectivityFloodFill : public ::testing::TestWithParam<FloodCase>
 {

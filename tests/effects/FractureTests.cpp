@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ struct ReachCase
     float yaw; // degrees
     bool broken;
 };
+
+void PrintTo(const ReachCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BombReach : public FractureTest, public ::testing::WithParamInterface<ReachCase>
 {
@@ -214,6 +220,11 @@ struct PillarCase
     bool anchorBottom;
     std::vector<bool> loose; // bottom, middle, top
 };
+
+void PrintTo(const PillarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HeldPillar : public FractureTest, public ::testing::WithParamInterface<PillarCase>
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using namespace platform;
@@ -19,6 +20,11 @@ struct RateCase
     int frames;
     int expected;
 };
+
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.rate << " per second for " << c.frames << " frames";
+}
 
 class RateEmission : public ::testing::TestWithParam<RateCase>
 {
