@@ -9,9 +9,15 @@ namespace platform
 ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
     : m_World(world), m_Root(std::move(contentRoot))
 {
+    // Components load named resources (the object catalogue) through the world, like any other facility.
+    m_World.SetService<ContentLibrary>(this);
 }
 
-ContentLibrary::~ContentLibrary() = default;
+ContentLibrary::~ContentLibrary()
+{
+    if (m_World.FindService<ContentLibrary>() == this)
+        m_World.SetService<ContentLibrary>(nullptr);
+}
 
 bool ContentLibrary::IsSafeName(const std::string& name)
 {

@@ -1,5 +1,6 @@
 // ContentLibrary: templates (content/templates/<Name>.json) and named resources (content/resources/<Name>.json),
-// loaded on first use and kept for the life of the world.
+// loaded on first use and kept for the life of the world. Installs itself as the world's ContentLibrary service
+// while it lives, so components can load resources by name.
 #pragma once
 
 #include "platform/scene/SceneFile.h"

@@ -286,6 +286,16 @@ TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame)
     EXPECT_EQ(WriteObjects(again.roots), written);
 }
 
+TEST_F(SceneFileTest, TheLibraryIsTheWorldsServiceWhileItLives)
+{
+    EXPECT_EQ(engine.GetWorld().FindService<ContentLibrary>(), &content);
+    {
+        ContentLibrary other{engine.GetWorld(), kContent};
+        EXPECT_EQ(engine.GetWorld().FindService<ContentLibrary>(), &other) << "the latest one serves";
+    }
+    EXPECT_EQ(engine.GetWorld().FindService<ContentLibrary>(), nullptr) << "no dangling service";
+}
+
 // ---- Scene loads ------------------------------------------------------------------------------------------
 
 class ScenesTest : public SceneFileTest
