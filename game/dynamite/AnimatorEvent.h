@@ -10,6 +10,7 @@
 #include "platform/object/Ref.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Tandrel::Fusebolt
@@ -18,6 +19,10 @@ namespace Tandrel::Fusebolt
 class AnimatorEvent : public platform::Component
 {
 public:
+    static constexpr float kThrowReach = 5.0f;    // metres ahead along the track the stick is aimed at
+    static constexpr float kThrowHeight = 2.0f;   // world height of that point
+    static constexpr float kThrowImpulse = 70.0f; // newton seconds
+
     std::vector<std::function<void(platform::Vector3)>> CallPos; // nothing invokes these
 
     // Shows the stick in the character's hand.
@@ -40,6 +45,9 @@ public:
             .Method("HitEnd", &AnimatorEvent::HitEnd)
             .Method("StartBoom", &AnimatorEvent::StartBoom);
     }
+
+    // A direction as the throw's log line writes it: "(x, y, z)" with 2 decimals.
+    static std::string VectorText(const platform::Vector3& v);
 
 private:
     platform::Ref<platform::SceneObject> dinomyteInHend;          // the stick in the hand, shown during a throw

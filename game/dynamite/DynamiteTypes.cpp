@@ -2,9 +2,14 @@
 #include "game/dynamite/DynamiteTypes.h"
 
 #include "game/dynamite/AnimatorEvent.h"
+#include "game/dynamite/ClaymorTrap.h"
+#include "game/dynamite/DectructibleObstacle.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
+#include "game/dynamite/GateOperation.h"
 #include "game/dynamite/PickUpText.h"
+#include "game/dynamite/ShotToPlayer.h"
+#include "game/dynamite/TriggerToShoot.h"
 #include "game/flow/FlowTypes.h"
 
 #include "platform/object/TypeRegistry.h"
@@ -19,7 +24,12 @@ void RegisterDynamiteTypes()
     auto& registry = platform::TypeRegistry::Global();
     registry.Register<DynomiteColectorController>("DynomiteColectorController");
     registry.Register<PickUpText>("PickUpText");
+    registry.Register<Quenby::GateOperation>("GateOperation");
+    registry.Register<ClaymorTrap>("ClaymorTrap");
+    registry.Register<TriggerToShoot>("TriggerToShoot");
+    registry.Register<ShotToPlayer>("ShotToPlayer");
     registry.Register<AnimatorEvent>("AnimatorEvent");
+    registry.Register<DectructibleObstacle>("DectructibleObstacle");
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
 }
 } // namespace Tandrel::Fusebolt
