@@ -3,7 +3,10 @@
 
 #include "game/flow/CustomAnalitycs.h"
 #include "game/flow/Game.h"
+#include "game/flow/IntroController.h"
+#include "game/flow/MainMenuController.h"
 
+#include "core/utilities/CoreUtilitiesTypes.h"
 #include "platform/object/TypeRegistry.h"
 
 namespace Tandrel::Template00
@@ -14,5 +17,8 @@ void RegisterFlowTypes()
     registry.Register<Game>("Game");
     registry.Register<GameController>("GameController");
     registry.Register<CustomAnalitycs>("CustomAnalitycs");
+    Core::Utilities::RegisterCoreUtilitiesTypes();
+    registry.Register<IntroController>("IntroController");
+    registry.Register<MainMenuController>("MainMenuController");
 }
 } // namespace Tandrel::Template00
