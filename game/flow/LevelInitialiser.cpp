@@ -1,0 +1,66 @@
+// LevelInitialiser: first-launch progress and the level's random length.
+#include "game/flow/LevelInitialiser.h"
+
+#include "game/flow/GroundParts.h"
+#include "game/flow/ProgressKeys.h"
+
+#include "platform/math/Random.h"
+#include "platform/object/World.h"
+#include "platform/storage/Settings.h"
+
+#include <cmath>
+
+namespace Tandrel::Fusebolt::Player
+{
+namespace
+{
+constexpr float kLengthStep = 5.0f;
+constexpr float kFinishZ = -0.31f; // the finish line sits just off the track's centre line
+} // namespace
+
+float LevelInitialiser::DrawLevelLength(float minLevel, float maxLevel, platform::Random& random)
+{
+    const int lowest = static_cast<int>(std::ceil(minLevel / kLengthStep));
+    const int highest = static_cast<int>(std::floor(maxLevel / kLengthStep));
+    if (highest < lowest)
+        return lowest * kLengthStep;
+    return random.Range(lowest, highest + 1) * kLengthStep;
+}
+
+void LevelInitialiser::Awake()
+{
+    InitialiseFirstLaunch();
+    SetGate();
+}
+
+void LevelInitialiser::InitialiseFirstLaunch()
+{
+    auto* settings = GetWorld().FindService<platform::Settings>();
+    if (!settings || settings->GetInt(Template00::ProgressKeys::Level) != 0)
+        return;
+    settings->SetInt(Template00::ProgressKeys::Level, 1);
+    settings->SetInt(Template00::ProgressKeys::LevelFake, 1);
+    settings->SetInt(Template00::ProgressKeys::TotalScore, 0);
+}
+
+void LevelInitialiser::SetGate()
+{
+    auto* random = GetWorld().FindService<platform::Random>();
+    if (!random)
+        return;
+    float length = DrawLevelLength(minLevelLanght, maxLevelLanght, *random);
+    if (levelFin)
+    {
+        levelFin->GetTransform().SetPosition({length, 0.0f, kFinishZ});
+        length = levelFin->GetTransform().Position().x;
+    }
+
+    const float lastSpawnX = length - kLengthStep;
+    for (const auto& place : spawnPlaces)
+        if (place && place->GetTransform().Position().x >= lastSpawnX)
+            place->SetActive(false);
+
+    if (_groundParts)
+        _groundParts->Init(length - kLengthStep);
+}
+} // namespace Tandrel::Fusebolt::Player

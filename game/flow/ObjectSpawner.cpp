@@ -1,0 +1,66 @@
+// ObjectSpawner: loading the catalogue and spawning from it.
+#include "game/flow/ObjectSpawner.h"
+
+#include "platform/log/Log.h"
+#include "platform/loop/Application.h"
+#include "platform/math/Random.h"
+#include "platform/object/World.h"
+#include "platform/scene/ContentLibrary.h"
+
+#include <typeindex>
+
+namespace Tandrel::Orvalis::Level
+{
+namespace
+{
+constexpr const char* kCatalogueName = "Objects";
+} // namespace
+
+std::vector<std::string> ObjectSpawner::tempList;
+const Utils::ListToPopupAttribute ObjectSpawner::TypePopup{std::type_index(typeid(ObjectSpawner)), "tempList"};
+
+void ObjectSpawner::Awake()
+{
+    platform::World& world = GetWorld();
+    // Spawning belongs to play; an editor only shows the place.
+    if (auto* application = world.FindService<platform::Application>(); application && !application->IsPlaying())
+        return;
+
+    UpdateList();
+    if (!_objects)
+        return;
+    RefreshNames();
+
+    auto* random = world.FindService<platform::Random>();
+    if (!random)
+        return;
+    platform::SceneObject* original = _objects->GetRandomObjectFromType(Type, *random);
+    if (!original)
+        return;
+    platform::Transform& place = GetTransform();
+    world.Instantiate(*original, place.Position(), place.Rotation(), &place);
+}
+
+void ObjectSpawner::Update() { UpdateList(); }
+
+void ObjectSpawner::UpdateList()
+{
+    if (_objects)
+        return RefreshNames();
+
+    auto* content = GetWorld().FindService<platform::ContentLibrary>();
+    _objects = content ? content->Resource<SpawnableObjects>(kCatalogueName) : nullptr;
+    if (!_objects)
+        platform::Log::Error("No such SpawnableObject named \"Objects\" in Resources folder", this);
+}
+
+void ObjectSpawner::RefreshNames()
+{
+    popupList = _objects->GetAllObjectListTypes();
+    tempList = popupList;
+}
+
+void ObjectSpawner::OnBeforeSerialize() { tempList = popupList; }
+
+void ObjectSpawner::OnAfterDeserialize() {}
+} // namespace Tandrel::Orvalis::Level

@@ -1,0 +1,29 @@
+// SpawnableObjects: looking up the catalogue's lists.
+#include "game/flow/SpawnableObjects.h"
+
+#include "platform/math/Random.h"
+
+std::vector<std::string> SpawnableObjects::GetAllObjectListTypes() const
+{
+    std::vector<std::string> names;
+    names.reserve(objectList.size());
+    for (const ObjectsList& list : objectList)
+        names.push_back(list.name);
+    return names;
+}
+
+platform::SceneObject* SpawnableObjects::GetRandomObjectFromType(const std::string& type,
+                                                                 platform::Random& random) const
+{
+    for (const ObjectsList& list : objectList)
+    {
+        if (list.name != type)
+            continue;
+        // An empty list is bad catalogue data: spawn nothing rather than read past its end.
+        if (list.objects.empty())
+            return nullptr;
+        const int index = random.Range(0, static_cast<int>(list.objects.size()));
+        return list.objects[static_cast<size_t>(index)].Get();
+    }
+    return nullptr;
+}
