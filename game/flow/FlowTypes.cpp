@@ -5,13 +5,16 @@
 #include "game/flow/Game.h"
 #include "game/flow/GroundParts.h"
 #include "game/flow/HideUI.h"
+#include "game/flow/IntroController.h"
 #include "game/flow/LevelInitialiser.h"
 #include "game/flow/LooseGameUI.h"
+#include "game/flow/MainMenuController.h"
 #include "game/flow/ObjectSpawner.h"
 #include "game/flow/SpawnableObjects.h"
 #include "game/flow/UIController.h"
 #include "game/flow/WinUI.h"
 
+#include "core/utilities/CoreUtilitiesTypes.h"
 #include "platform/object/TypeRegistry.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -24,6 +27,9 @@ void RegisterFlowTypes()
     registry.Register<Game>("Game");
     registry.Register<GameController>("GameController");
     registry.Register<CustomAnalitycs>("CustomAnalitycs");
+    Core::Utilities::RegisterCoreUtilitiesTypes();
+    registry.Register<IntroController>("IntroController");
+    registry.Register<MainMenuController>("MainMenuController");
     platform::RegisterUiTypes();
     platform::RegisterAnimationTypes();
     registry.Register<Fusebolt::WinUI>("WinUI");
