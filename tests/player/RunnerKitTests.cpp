@@ -204,9 +204,9 @@ TEST_F(RunnerKit, MoveRequestsCarryTheBodyByDirectionSpeedAndStepTime)
     {
         const MoveCase& c = cases[i];
         Vector3 start{0, 0, static_cast<float>(i * 100)};
-        // The request made in the last step is carried out at the next one.
+        // A request made in FixedUpdate is carried out by the step that follows it.
         Vector3 travelled = Find("Mover" + std::to_string(i)).GetTransform().Position() - start;
-        EXPECT_TRUE(Near(travelled, c.perStep * 24.0f, 1e-3f)) << c.name;
+        EXPECT_TRUE(Near(travelled, c.perStep * 25.0f, 1e-3f)) << c.name;
     }
 }
 
