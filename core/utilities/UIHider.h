@@ -12,6 +12,12 @@ namespace Tandrel::Core::Utilities
 {
 class UIHider : public platform::Component
 {
+protected:
+    // Whether a concrete hider's progress sits at its target's end, so its frame step has nothing to do.
+    // NOTE: kept first, beside the engine's own flags, so that the idle check stays in the cache line the
+    // engine's walk already reads; the group controller, which has no frame step, leaves it alone.
+    bool m_IsAtRest = false;
+
 public:
     using Callback = PendingCallback::Callback;
     // Listeners get a record made for the world's current event system that selects the hider's object;

@@ -8,9 +8,11 @@
 //   InitialiseProgress()  at creation, after the speeds: set the progress and apply the visual (or not)
 //   PrepareForUse()       before any operation that reads or writes the progress or the visual
 //   ApplyVisual()         turn the progress and the target into what is seen
+// A hider whose own code changes the progress or the target outside these operations calls Settle()
+// afterwards, so that the frame step knows whether there is anything to do.
 #pragma once
 
-#include "core/utilities/UIHider.h"
+#include "core/utilities/UIHiderStep.h"
 
 #include "platform/loop/Time.h"
 #include "platform/object/World.h"
@@ -20,7 +22,7 @@
 
 namespace Tandrel::Core::Utilities
 {
-template <class Self> class UIHiderProgress : public UIHider
+template <class Self> class UIHiderProgress : public UIHiderStep
 {
 public:
     // So large that any frame with a time step finishes the transition; kept finite so that a zero time
@@ -39,6 +41,7 @@ public:
         s.m_IsHidden = false;
         if (s.m_HidingProgress <= 0.0f)
             CompleteShow(s.m_onShowCompleteCallback);
+        Settle();
     }
 
     void Hide(Callback onComplete) override
@@ -49,6 +52,7 @@ public:
         s.m_IsHidden = true;
         if (s.m_HidingProgress >= 1.0f)
             CompleteHide(s.m_onHideCompleteCallback);
+        Settle();
     }
 
     void ShowInstantly() override
@@ -60,6 +64,7 @@ public:
         s.m_IsHidden = false;
         s.ApplyVisual();
         CompleteShow(s.m_onShowCompleteCallback);
+        Settle();
     }
 
     void HideInstantly() override
@@ -71,6 +76,7 @@ public:
         s.m_IsHidden = true;
         s.ApplyVisual();
         CompleteHide(s.m_onHideCompleteCallback);
+        Settle();
     }
 
     // Changes the target without giving a callback; pending callbacks stay. With resetProgress the
@@ -82,10 +88,12 @@ public:
             return;
         s.PrepareForUse();
         s.m_IsHidden = isHidden;
-        if (!resetProgress)
-            return;
-        s.m_HidingProgress = isHidden ? 0.0f : 1.0f;
-        s.ApplyVisual();
+        if (resetProgress)
+        {
+            s.m_HidingProgress = isHidden ? 0.0f : 1.0f;
+            s.ApplyVisual();
+        }
+        Settle();
     }
 
     // Speeds are fixed here: later changes of the show time or the hide factor have no effect.
@@ -96,15 +104,22 @@ public:
         s.m_ShowSpeed = s.m_ShowTime > 0.0f ? Finite(1.0f / s.m_ShowTime) : kInstantSpeed;
         s.m_HideSpeed = s.m_HideKoef > 0.0f ? Finite(s.m_ShowSpeed / s.m_HideKoef) : s.m_ShowSpeed;
         s.InitialiseProgress();
+        Settle();
     }
 
-    void Update() override
+protected:
+    void Step() override
+    {
+        Advance(FrameTime());
+        Settle();
+    }
+
+    // Every operation ends here, after whatever its completion listeners did, so the flag always
+    // follows the target and the progress.
+    void Settle()
     {
         const Self& s = self();
-        // At rest: two fields read, nothing of the UI touched.
-        if (s.m_IsHidden ? s.m_HidingProgress >= 1.0f : s.m_HidingProgress <= 0.0f)
-            return;
-        Advance(FrameTime());
+        m_IsAtRest = s.m_IsHidden ? s.m_HidingProgress >= 1.0f : s.m_HidingProgress <= 0.0f;
     }
 
 private:

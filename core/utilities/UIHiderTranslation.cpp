@@ -11,6 +11,7 @@ namespace Tandrel::Core::Utilities
 void UIHiderTranslation::Start()
 {
     PrepareForUse();
+    Settle();
 }
 
 void UIHiderTranslation::LookUpTarget()
