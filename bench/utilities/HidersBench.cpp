@@ -39,7 +39,8 @@ struct HiderScreen
         canvas.AddComponent<platform::Canvas>();
         for (int i = 0; i < count; ++i)
         {
-            platform::SceneObject& o = world.CreateObject("Element" + std::to_string(i), &canvas.GetTransform());
+            platform::SceneObject& o =
+                world.CreateObject("Element" + std::to_string(i), &canvas.GetTransform());
             auto& rect = o.AddComponent<platform::UiRect>();
             rect.SetSizeDelta({40, 40});
             rect.SetAnchoredPosition({float(i % 25) * 40 - 500, float(i / 25) * 40 - 800});

@@ -19,10 +19,10 @@ public:
     // group's HidedEvent; no code calls it.
     void OnFadeHided();
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
-        t.Field("m_FadeHider", &IntroController::m_FadeHider).Method("OnFadeHided", &IntroController::OnFadeHided);
+        t.Field("m_FadeHider", &IntroController::m_FadeHider)
+            .Method("OnFadeHided", &IntroController::OnFadeHided);
     }
 
 private:

@@ -20,8 +20,7 @@ public:
     // animating out) do nothing. The scene binds it to the play button's click; no code calls it.
     void OnPlayButtonClick();
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("m_PlayButtonHider", &MainMenuController::m_PlayButtonHider)
             .Method("OnPlayButtonClick", &MainMenuController::OnPlayButtonClick);

@@ -37,8 +37,7 @@ public:
             Note(label + ".Off");
     }
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("label", &Notebook::label).Method("Note", &Notebook::Note);
     }
@@ -78,7 +77,8 @@ protected:
     // A finger down on the play button in one frame and up in the next.
     void TapPlayButton()
     {
-        platform::Vector2 centre = game.Find("PlayButton")->GetComponent<platform::UiRect>()->ScreenRect().Center();
+        platform::Vector2 centre =
+            game.Find("PlayButton")->GetComponent<platform::UiRect>()->ScreenRect().Center();
         game.Press(centre.x, centre.y);
         game.Tick();
         game.Release(centre.x, centre.y);

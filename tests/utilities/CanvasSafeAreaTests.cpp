@@ -35,8 +35,18 @@ const FitCase kFitCases[] = {
     {"no notch", {1000, 2000}, {0, 0, 1000, 2000}, {0, 0}, 1.0f, {0, 0}},
     {"portrait with a top inset", {1000, 2000}, {0, 0, 1000, 1900}, {0, -100}, 1.0f, {0, -50}},
     {"landscape with side insets", {2000, 1000}, {100, 0, 1800, 1000}, {-200, 0}, 1.0f, {0, 0}},
-    {"portrait that is narrower too", {1000, 2000}, {0, 0, 900, 1900}, {0, 2000 * (0.95f / 0.9f - 1)}, 0.9f, {-50, -50}},
-    {"square, fitted the landscape way", {1000, 1000}, {0, 0, 1000, 900}, {1000 * (1 / 0.9f - 1), 0}, 0.9f, {0, -50}},
+    {"portrait that is narrower too",
+     {1000, 2000},
+     {0, 0, 900, 1900},
+     {0, 2000 * (0.95f / 0.9f - 1)},
+     0.9f,
+     {-50, -50}},
+    {"square, fitted the landscape way",
+     {1000, 1000},
+     {0, 0, 1000, 900},
+     {1000 * (1 / 0.9f - 1), 0},
+     0.9f,
+     {0, -50}},
 };
 
 ::testing::AssertionResult Near(Rect actual, Rect expected, float tolerance = 0.01f)
@@ -45,9 +55,10 @@ const FitCase kFitCases[] = {
     if (near(actual.x, expected.x) && near(actual.y, expected.y) && near(actual.width, expected.width) &&
         near(actual.height, expected.height))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.width << ", "
-                                         << actual.height << ") is not near (" << expected.x << ", " << expected.y
-                                         << ", " << expected.width << ", " << expected.height << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.width << ", " << actual.height
+           << ") is not near (" << expected.x << ", " << expected.y << ", " << expected.width << ", "
+           << expected.height << ")";
 }
 
 class SafeAreaFitTest : public ::testing::TestWithParam<FitCase>

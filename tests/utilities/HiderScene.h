@@ -30,11 +30,7 @@ class Recorder : public platform::Component
 public:
     void Note(std::string text) { g_Notes.push_back(std::move(text)); }
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Method("Note", &Recorder::Note);
-    }
+    template <class B> static void Reflect(B& t) { t.Method("Note", &Recorder::Note); }
 };
 
 class HiderScene
@@ -66,8 +62,7 @@ public:
         return *o;
     }
 
-    template <class T>
-    T& Get(const std::string& name)
+    template <class T> T& Get(const std::string& name)
     {
         T* c = Find(name).GetComponent<T>();
         if (!c)

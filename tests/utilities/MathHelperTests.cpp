@@ -13,7 +13,7 @@ TEST(MathHelperTest, LerpInvParabolaSmoothIsABumpOverTheUnitInterval)
     {
         float x, expected;
     };
-    const Case cases[] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {0.5f, 1.0f},  {0.75f, 0.5f},
+    const Case cases[] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {0.5f, 1.0f}, {0.75f, 0.5f},
                           {1.0f, 0.0f}, {-1.0f, 0.0f}, {2.0f, 0.0f}, {1.0f / 3, 20.0f / 27}};
     for (const Case& c : cases)
         EXPECT_NEAR(MathHelper::LerpInvParabolaSmooth(c.x), c.expected, 1e-6f) << "x = " << c.x;

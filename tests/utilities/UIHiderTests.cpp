@@ -23,9 +23,9 @@
 using namespace Tandrel::Core::Utilities;
 using hider_test::g_Notes;
 using hider_test::HiderScene;
+using platform::Vector3;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::Vector3;
 
 namespace
 {
@@ -38,17 +38,16 @@ std::function<void()> NoteCallback(std::string text)
 {
     if (Vector3::Distance(actual, expected) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not near (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
 }
 
 class HiderTest : public ::testing::Test
 {
 protected:
     // Ticks 1/60 s frames until the hider is at rest; returns the frames that took (-1 past `limit`).
-    template <class H>
-    int RunToRest(const H& hider, int limit = 600)
+    template <class H> int RunToRest(const H& hider, int limit = 600)
     {
         for (int frame = 1; frame <= limit; ++frame)
         {
@@ -194,16 +193,19 @@ TEST_F(HiderTest, ScaleHiderOvershootsToAboutElevenTenthsAndSettlesExactly)
 TEST_F(HiderTest, CompletionFiresTheEventThenTheCallbackWithARecordSelectingTheHider)
 {
     platform::SceneObject* selected = nullptr;
-    alpha.ShowedEvent.AddListener([&](platform::BaseEventData* data) {
-        selected = data->SelectedObject();
-        g_Notes.push_back("run-time listener");
-    });
+    alpha.ShowedEvent.AddListener(
+        [&](platform::BaseEventData* data)
+        {
+            selected = data->SelectedObject();
+            g_Notes.push_back("run-time listener");
+        });
     scene.Tick();
     alpha.Show(NoteCallback("cb"));
     RunToRest(alpha);
     EXPECT_THAT(g_Notes, ElementsAre("alpha.Showed", "run-time listener", "cb"));
     EXPECT_EQ(selected, &scene.Find("Alpha"));
-    EXPECT_EQ(platform::EventSystem::Current(scene.World())->CurrentSelectedGameObject(), &scene.Find("Alpha"));
+    EXPECT_EQ(platform::EventSystem::Current(scene.World())->CurrentSelectedGameObject(),
+              &scene.Find("Alpha"));
 
     g_Notes.clear();
     alpha.HideInstantly();
@@ -231,13 +233,17 @@ struct CallbackCase
 };
 
 // One second of 1/60 s frames: long enough for any of the alpha hider's transitions to end.
-void Run(HiderScene& scene) { scene.Tick(60); }
+void Run(HiderScene& scene)
+{
+    scene.Tick(60);
+}
 
 const std::vector<CallbackCase>& CallbackCases()
 {
     static const std::vector<CallbackCase> cases = {
         {"a show on a shown hider completes inside the call",
-         [](UIHiderAlpha& h, HiderScene&) {
+         [](UIHiderAlpha& h, HiderScene&)
+         {
              h.ShowInstantly();
              g_Notes.push_back("shown");
              h.Show(NoteCallback("cb"));
@@ -245,14 +251,16 @@ const std::vector<CallbackCase>& CallbackCases()
          },
          {"alpha.Showed", "shown", "alpha.Showed", "cb", "returned"}},
         {"a second show replaces the first one's callback",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.Show(NoteCallback("cb1"));
              h.Show(NoteCallback("cb2"));
              Run(s);
          },
          {"alpha.Showed", "cb2"}},
         {"a hide's callback waits through a show and is called by a later hide without a callback",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.ShowInstantly();
              h.Hide(NoteCallback("hide cb"));
              s.Tick();
@@ -263,7 +271,8 @@ const std::vector<CallbackCase>& CallbackCases()
          },
          {"alpha.Showed", "alpha.Showed", "alpha.Hided", "hide cb"}},
         {"a later hide replaces the waiting callback",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.ShowInstantly();
              h.Hide(NoteCallback("hide cb"));
              s.Tick();
@@ -274,7 +283,8 @@ const std::vector<CallbackCase>& CallbackCases()
          },
          {"alpha.Showed", "alpha.Showed", "alpha.Hided", "x"}},
         {"an instant hide discards the waiting callback",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.ShowInstantly();
              h.Hide(NoteCallback("hide cb"));
              s.Tick();
@@ -285,7 +295,8 @@ const std::vector<CallbackCase>& CallbackCases()
          },
          {"alpha.Showed", "alpha.Showed", "alpha.Hided"}},
         {"an instant show discards a pending show callback but still fires",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.Show(NoteCallback("cb"));
              s.Tick();
              h.ShowInstantly();
@@ -293,17 +304,21 @@ const std::vector<CallbackCase>& CallbackCases()
          },
          {"alpha.Showed"}},
         {"a show callback that starts another show keeps the new callback pending",
-         [](UIHiderAlpha& h, HiderScene& s) {
-             h.Show([&h] {
-                 g_Notes.push_back("cb1");
-                 h.HideInstantly();
-                 h.Show(NoteCallback("cb2"));
-             });
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
+             h.Show(
+                 [&h]
+                 {
+                     g_Notes.push_back("cb1");
+                     h.HideInstantly();
+                     h.Show(NoteCallback("cb2"));
+                 });
              Run(s);
          },
          {"alpha.Showed", "cb1", "alpha.Hided", "alpha.Showed", "cb2"}},
         {"the current target does nothing, even with a reset",
-         [](UIHiderAlpha& h, HiderScene& s) {
+         [](UIHiderAlpha& h, HiderScene& s)
+         {
              h.SetHidden(true, true);
              Run(s);
          },

@@ -50,7 +50,8 @@ TEST_F(GroupTest, AGroupWithNothingEnabledToDriveCompletesInsideTheCall)
         Group(name).Hide(NoteCallback("hide cb"));
         EXPECT_THAT(g_Notes, ElementsAre(label + ".Showed", "show cb", label + ".Hided", "hide cb"));
     }
-    EXPECT_TRUE(scene.Get<UIHiderAlpha>("OnlyDisabled").IsTotallyHidden()) << "a disabled child is not driven";
+    EXPECT_TRUE(scene.Get<UIHiderAlpha>("OnlyDisabled").IsTotallyHidden())
+        << "a disabled child is not driven";
 }
 
 TEST_F(GroupTest, ChildrenAlreadyThereCompleteFirstThenTheGroupThenItsCallbackAllInsideTheCall)
@@ -58,7 +59,8 @@ TEST_F(GroupTest, ChildrenAlreadyThereCompleteFirstThenTheGroupThenItsCallbackAl
     scene.Tick();
     Group("Trio").Hide(NoteCallback("cb"));
     g_Notes.push_back("returned");
-    EXPECT_THAT(g_Notes, ElementsAre("trio.a.Hided", "trio.b.Hided", "trio.c.Hided", "trio.Hided", "cb", "returned"))
+    EXPECT_THAT(g_Notes,
+                ElementsAre("trio.a.Hided", "trio.b.Hided", "trio.c.Hided", "trio.Hided", "cb", "returned"))
         << "children in the order the object lists them, the controller itself skipped";
 }
 
