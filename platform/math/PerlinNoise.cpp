@@ -37,9 +37,12 @@ float Grad(int hash, float x, float y)
     const float* g = kGradients[hash & 7];
     return g[0] * x + g[1] * y;
 }
-// Lattice cell index wrapped to the permutation's period; fmod is exact, unlike a cast of a huge float.
+// Lattice cell index wrapped to the permutation's period. Within the range a 32-bit integer holds exactly,
+// the wrap is an integer mask (the common case, and cheap); beyond it fmod keeps the result defined.
 int Cell(float floored)
 {
+    if (std::fabs(floored) < 2147483520.0f)
+        return static_cast<int>(static_cast<long long>(floored) & 255);
     float wrapped = std::fmod(floored, 256.0f);
     return static_cast<int>(wrapped < 0.0f ? wrapped + 256.0f : wrapped) & 255;
 }
