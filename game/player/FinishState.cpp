@@ -5,5 +5,8 @@
 
 namespace Tandrel::Runner::States
 {
-IPlayerState& FinishState::DoState(PlayerStateController& stateController) { return stateController.finishState; }
+IPlayerState& FinishState::DoState(PlayerStateController& stateController)
+{
+    return stateController.finishState;
+}
 } // namespace Tandrel::Runner::States

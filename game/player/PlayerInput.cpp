@@ -42,7 +42,8 @@ constexpr int kGuardLossMin = 5;
 constexpr int kGuardLossEnd = 15;
 } // namespace
 
-// ---- Creation ----------------------------------------------------------------------------------------------
+// ---- Creation
+// ----------------------------------------------------------------------------------------------
 
 void PlayerInput::Awake()
 {
@@ -71,9 +72,13 @@ void PlayerInput::Awake()
     }
 }
 
-void PlayerInput::Start() { _touchLastPos = platform::Vector2::Zero(); }
+void PlayerInput::Start()
+{
+    _touchLastPos = platform::Vector2::Zero();
+}
 
-// ---- The movement step -------------------------------------------------------------------------------------
+// ---- The movement step
+// -------------------------------------------------------------------------------------
 
 void PlayerInput::PlayerMovementByDirectionTurn()
 {
@@ -146,7 +151,8 @@ void PlayerInput::HandleTouchInput()
     if (input && _mainCamera && input->TouchCount() > 0)
     {
         const platform::Touch& touch = input->GetTouch(0);
-        platform::Vector3 viewport = _mainCamera->ScreenToViewportPoint({touch.position.x, touch.position.y, 0.0f});
+        platform::Vector3 viewport =
+            _mainCamera->ScreenToViewportPoint({touch.position.x, touch.position.y, 0.0f});
         switch (touch.phase)
         {
         case platform::TouchPhase::Began:
@@ -201,7 +207,8 @@ void PlayerInput::RotateMesh(platform::Vector3 moveVector)
     playerMashTransform->SetRotation(platform::Quaternion::Lerp(current, target, t));
 }
 
-// ---- Contacts ----------------------------------------------------------------------------------------------
+// ---- Contacts
+// ----------------------------------------------------------------------------------------------
 
 void PlayerInput::OnTriggerEnter(platform::Volume& other)
 {

@@ -25,22 +25,22 @@ class PlayerInput final : public platform::Component
 {
 public:
     // ---- Set per scene ----
-    int groundPlatformMask = 0;                           // layer mask; nothing reads it
+    int groundPlatformMask = 0;                             // layer mask; nothing reads it
     platform::Ref<platform::Transform> playerMashTransform; // the mesh: turned to the travel direction,
-                                                          // carries the character's animation controller
-    platform::Ref<platform::TextLabel> curentLevel;       // the level label; the level number is appended
-    platform::Ref<platform::VirtualCamera> playerCam;     // the running camera; its impulse source shakes
-    platform::Ref<platform::VirtualCamera> vaultCam;      // the finish camera
-    float moveSpeed = 0.0f;                               // units per second along +x
-    float rotationSpeed = 5.0f;                           // per second: how fast the mesh turns
-    float sensitivity = 10.0f;                            // sideways speed per unit of drag
+                                                            // carries the character's animation controller
+    platform::Ref<platform::TextLabel> curentLevel;         // the level label; the level number is appended
+    platform::Ref<platform::VirtualCamera> playerCam;       // the running camera; its impulse source shakes
+    platform::Ref<platform::VirtualCamera> vaultCam;        // the finish camera
+    float moveSpeed = 0.0f;                                 // units per second along +x
+    float rotationSpeed = 5.0f;                             // per second: how fast the mesh turns
+    float sensitivity = 10.0f;                              // sideways speed per unit of drag
     platform::Ref<Fusebolt::AnimatorEvent> _animationEvent; // nothing here reads it
-    float slowDownRange = 0.0f;           // 0 to 0.99: outer fraction of the half-width that damps steering
-    float levelWidth = 5.0f;              // units
+    float slowDownRange = 0.0f; // 0 to 0.99: outer fraction of the half-width that damps steering
+    float levelWidth = 5.0f;    // units
     platform::AnimationCurve speedDropOnEdges; // damping factor by depth into the slow-down zone
-    float characterWidth = 1.0f;          // units
+    float characterWidth = 1.0f;               // units
     platform::Ref<Fusebolt::DynomiteColectorController> dynomyteManager; // its lose screen ends the run
-    int tntAmountToDestroy = 5;           // sticks thrown at a door
+    int tntAmountToDestroy = 5;                                          // sticks thrown at a door
 
     // ---- Run-time state ----
 private:
@@ -50,11 +50,11 @@ public:
     bool isRoping = false; // hanging on a rope: the rope's animation carries the character
 
 private:
-    platform::Vector2 _touchLastPos;       // viewport position of the first touch when last seen
+    platform::Vector2 _touchLastPos; // viewport position of the first touch when last seen
     platform::Ref<platform::Camera> _mainCamera;
-    platform::Vector3 _moveVector;         // units per second, this frame; zero between frames
-    float _sidewaysSpeed = 0.0f;           // units per second, this frame; zero between frames
-    float _currentSpeed = 0.0f;            // the forward speed in use: moveSpeed as at creation
+    platform::Vector3 _moveVector; // units per second, this frame; zero between frames
+    float _sidewaysSpeed = 0.0f;   // units per second, this frame; zero between frames
+    float _currentSpeed = 0.0f;    // the forward speed in use: moveSpeed as at creation
 
 public:
     bool isLuse = false; // the run is lost; never cleared

@@ -5,5 +5,8 @@
 
 namespace Tandrel::Runner::States
 {
-IPlayerState& UIState::DoState(PlayerStateController& stateController) { return stateController.uiState; }
+IPlayerState& UIState::DoState(PlayerStateController& stateController)
+{
+    return stateController.uiState;
+}
 } // namespace Tandrel::Runner::States

@@ -42,7 +42,10 @@ void AddProbe(Json& document)
     ObjectIn(document, "player")["components"].push_back({{"type", "PoseProbe"}});
 }
 
-void Standing(Json& document) { ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = 0; }
+void Standing(Json& document)
+{
+    ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = 0;
+}
 
 class ContactTest : public ::testing::Test
 {
@@ -99,7 +102,8 @@ TEST_F(ContactTest, ATurnEnablesTheAnimationOnThePieceOrItsParentAndCarriesTheCh
         PlayerScene fresh;
         fresh.Build(AddProbe); // waiting for the first press: nothing moves the character
         fresh.Tick();
-        fresh.PlayerTransform().SetPositionAndRotation({0.2f, 0, 0.3f}, platform::Quaternion::Euler(0, 10, 0));
+        fresh.PlayerTransform().SetPositionAndRotation({0.2f, 0, 0.3f},
+                                                       platform::Quaternion::Euler(0, 10, 0));
         platform::Vector3 position = fresh.PlayerTransform().Position();
         platform::Quaternion rotation = fresh.PlayerTransform().Rotation();
         auto* turning = fresh.Find(c.animated).GetComponent<platform::AnimationController>();
@@ -115,7 +119,9 @@ TEST_F(ContactTest, ATurnEnablesTheAnimationOnThePieceOrItsParentAndCarriesTheCh
         platform::Vector3 local = fresh.PlayerTransform().LocalPosition();
         fresh.Tick(30);
         platform::Transform& piece = fresh.Find(c.piece).GetTransform();
-        EXPECT_LT(platform::Vector3::Distance(fresh.PlayerTransform().Position(), piece.TransformPoint(local)), 1e-4f)
+        EXPECT_LT(
+            platform::Vector3::Distance(fresh.PlayerTransform().Position(), piece.TransformPoint(local)),
+            1e-4f)
             << "the turning piece carries the character";
         EXPECT_GT(platform::Vector3::Distance(fresh.PlayerTransform().Position(), position), 0.05f);
     }
@@ -123,10 +129,12 @@ TEST_F(ContactTest, ATurnEnablesTheAnimationOnThePieceOrItsParentAndCarriesTheCh
 
 TEST_F(ContactTest, ARopeCarriesTheCharacterOnceAndItsEndLetsGo)
 {
-    scene.BuildRunning([](Json& document) {
-        AddProbe(document);
-        ObjectIn(document, "rope")["position"] = {0, kParkedY, 0};
-    });
+    scene.BuildRunning(
+        [](Json& document)
+        {
+            AddProbe(document);
+            ObjectIn(document, "rope")["position"] = {0, kParkedY, 0};
+        });
     scene.Tick();
     platform::SceneObject& rope = scene.Find("Rope");
     auto* body = scene.Player().GetComponent<platform::RigidBody>();
@@ -197,15 +205,18 @@ TEST_F(ContactTest, ADoorIsOpenedOnlyWithMoreDynamiteThanAThrowTakes)
         bool throws;
         int after;
     };
-    const Case cases[] = {{5, 5, false, 5}, {5, 6, true, 1}, {5, 20, true, 15}, {3, 4, true, 1}, {3, 3, false, 3}};
+    const Case cases[] = {
+        {5, 5, false, 5}, {5, 6, true, 1}, {5, 20, true, 15}, {3, 4, true, 1}, {3, 3, false, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "throw " << c.tntAmountToDestroy << ", count " << c.count);
         PlayerScene fresh;
-        fresh.BuildRunning([&](Json& document) {
-            Standing(document);
-            ComponentIn(document, "player", "PlayerInput")["tntAmountToDestroy"] = c.tntAmountToDestroy;
-        });
+        fresh.BuildRunning(
+            [&](Json& document)
+            {
+                Standing(document);
+                ComponentIn(document, "player", "PlayerInput")["tntAmountToDestroy"] = c.tntAmountToDestroy;
+            });
         fresh.Tick();
         fresh.SetCount(c.count);
         platform::LogCapture log;
@@ -252,7 +263,8 @@ TEST_F(ContactTest, AGuardTakesFiveToFourteenSticksAndTellsItsAnimation)
             highest = std::max(highest, taken);
             fresh.Leave("Guard");
         }
-        EXPECT_TRUE(fresh.Find("Guard").GetComponent<platform::AnimationController>()->GetBool("PlayerColide"));
+        EXPECT_TRUE(
+            fresh.Find("Guard").GetComponent<platform::AnimationController>()->GetBool("PlayerColide"));
     }
     EXPECT_EQ(lowest, 5);
     EXPECT_EQ(highest, 14);
@@ -284,9 +296,9 @@ TEST_F(ContactTest, TheFinishHandsTheCharacterToItsAnimationAndTheVaultCamera)
         SCOPED_TRACE(c.vaultPriority);
         PlayerScene fresh;
         fresh.game.Settings().SetInt(CurenetLevel, 4);
-        fresh.BuildRunning([&](Json& document) {
-            ComponentIn(document, "vaultCam", "VirtualCamera")["priority"] = c.vaultPriority;
-        });
+        fresh.BuildRunning(
+            [&](Json& document)
+            { ComponentIn(document, "vaultCam", "VirtualCamera")["priority"] = c.vaultPriority; });
         fresh.Tick(10);
         fresh.Touch("Finish");
         auto& controller = fresh.Controller();
@@ -318,13 +330,15 @@ class ContactOrderTest : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        scene.BuildRunning([](Json& document) {
-            Standing(document);
-            if (!GetParam())
-                return;
-            Json& components = ObjectIn(document, "player")["components"];
-            std::reverse(components.begin(), components.end());
-        });
+        scene.BuildRunning(
+            [](Json& document)
+            {
+                Standing(document);
+                if (!GetParam())
+                    return;
+                Json& components = ObjectIn(document, "player")["components"];
+                std::reverse(components.begin(), components.end());
+            });
         scene.Tick();
     }
     PlayerScene scene;
@@ -349,7 +363,6 @@ TEST_P(ContactOrderTest, TheFinishAndABulletActTheSameWhicheverHandlerRunsFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ContactOrderTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? std::string("Reversed") : std::string("AsInTheScene");
-                         });
+                         [](const ::testing::TestParamInfo<bool>& param)
+                         { return param.param ? std::string("Reversed") : std::string("AsInTheScene"); });
 } // namespace

@@ -89,11 +89,13 @@ public:
     // The player scene already running: no press needed, the character moves from the first frame.
     void BuildRunning(const Edit& edit = {})
     {
-        Build([&](Json& document) {
-            ComponentIn(document, "player", "PlayerStateController")["playerState"] = "Running";
-            if (edit)
-                edit(document);
-        });
+        Build(
+            [&](Json& document)
+            {
+                ComponentIn(document, "player", "PlayerStateController")["playerState"] = "Running";
+                if (edit)
+                    edit(document);
+            });
     }
 
     platform::SceneObject& Find(const std::string& name)

@@ -61,9 +61,13 @@ TEST_F(PlayerStateTest, TheFirstPressStartsTheRunReportsItOnceAndHidesTheTutoria
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].eventName, "level_start");
     std::vector<std::pair<std::string, platform::AnalyticsValue>> expectedA = {
-        {"level_number", std::int32_t{0}}, {"level_count", std::int32_t{3}}, {"result", std::string("start")},
-        {"progress", std::string("0")},    {"level_random", true}};
-    std::vector<std::pair<std::string, platform::AnalyticsValue>> gotA(a[0].params.begin(), a[0].params.end());
+        {"level_number", std::int32_t{0}},
+        {"level_count", std::int32_t{3}},
+        {"result", std::string("start")},
+        {"progress", std::string("0")},
+        {"level_random", true}};
+    std::vector<std::pair<std::string, platform::AnalyticsValue>> gotA(a[0].params.begin(),
+                                                                       a[0].params.end());
     EXPECT_EQ(gotA, expectedA);
     EXPECT_EQ(a[1].kind, RecordedCallKind::Flush);
 
@@ -73,8 +77,11 @@ TEST_F(PlayerStateTest, TheFirstPressStartsTheRunReportsItOnceAndHidesTheTutoria
             events.push_back(&call);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]->eventName, "level_start");
-    std::vector<std::pair<std::string, std::string>> expectedB = {
-        {"level_number", "0"}, {"level_count", "3"}, {"result", "start"}, {"progress", "0"}, {"level_random", "true"}};
+    std::vector<std::pair<std::string, std::string>> expectedB = {{"level_number", "0"},
+                                                                  {"level_count", "3"},
+                                                                  {"result", "start"},
+                                                                  {"progress", "0"},
+                                                                  {"level_random", "true"}};
     std::vector<std::pair<std::string, std::string>> gotB(events[0]->params.begin(), events[0]->params.end());
     EXPECT_EQ(gotB, expectedB);
     EXPECT_LT(events[0]->sequence, a[1].sequence) << "client A flushes after client B has the event";
@@ -139,9 +146,9 @@ TEST_F(PlayerStateTest, TheSceneChoosesTheInitialState)
     {
         SCOPED_TRACE(c.playerState);
         PlayerScene fresh;
-        fresh.Build([&](Json& document) {
-            ComponentIn(document, "player", "PlayerStateController")["playerState"] = c.playerState;
-        });
+        fresh.Build(
+            [&](Json& document)
+            { ComponentIn(document, "player", "PlayerStateController")["playerState"] = c.playerState; });
         fresh.Tick(10);
         EXPECT_EQ(fresh.PlayerTransform().Position().x > 0.0f, c.moves);
     }
@@ -149,7 +156,8 @@ TEST_F(PlayerStateTest, TheSceneChoosesTheInitialState)
 
 TEST_F(PlayerStateTest, TheUIStateStandsStillUntilAFinishContact)
 {
-    scene.Build([](Json& document) { ComponentIn(document, "player", "PlayerStateController")["playerState"] = "UI"; });
+    scene.Build([](Json& document)
+                { ComponentIn(document, "player", "PlayerStateController")["playerState"] = "UI"; });
     scene.Tick();
     scene.game.Press(500, 1000);
     scene.Tick(5);
@@ -163,7 +171,8 @@ TEST_F(PlayerStateTest, TheUIStateStandsStillUntilAFinishContact)
 TEST_F(PlayerStateTest, AnInitialStateOutsideTheFourIsReportedNamingTheObjectAndRunsNothing)
 {
     platform::LogCapture log;
-    scene.Build([](Json& document) { ComponentIn(document, "player", "PlayerStateController")["playerState"] = 7; });
+    scene.Build([](Json& document)
+                { ComponentIn(document, "player", "PlayerStateController")["playerState"] = 7; });
     std::vector<platform::LogEntry> errors;
     for (const auto& entry : log.Entries())
         if (entry.level == platform::LogLevel::Error)

@@ -18,7 +18,10 @@ using Tandrel::Template00::ProgressKeys::CurenetLevel;
 namespace
 {
 // A scene already running, standing still along x, so only steering moves the character.
-void StandStill(Json& document) { ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = 0; }
+void StandStill(Json& document)
+{
+    ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = 0;
+}
 
 // The sideways speed of the frame just ticked, from how far the character moved sideways.
 float SidewaysSpeed(PlayerScene& scene, float zBefore)
@@ -136,10 +139,12 @@ TEST(SteeringTest, TheTrackBoundHoldsTheCharacterByItsForwardSpeed)
     {
         SCOPED_TRACE(testing::Message() << "speed " << c.moveSpeed << ", z " << c.z);
         PlayerScene scene;
-        scene.BuildRunning([&](Json& document) {
-            ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = c.moveSpeed;
-            ObjectIn(document, "player")["position"] = {0, 0, c.z};
-        });
+        scene.BuildRunning(
+            [&](Json& document)
+            {
+                ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = c.moveSpeed;
+                ObjectIn(document, "player")["position"] = {0, 0, c.z};
+            });
         scene.Tick();
         if (c.moveSpeed >= 1.0f || c.z == 2.0f)
             EXPECT_EQ(scene.PlayerTransform().Position().z, c.zAfter);
@@ -159,23 +164,26 @@ TEST(SteeringTest, SteeringOutwardsInTheEdgeZoneIsDampedByTheCurveAndInwardsItIs
     };
     // levelWidth 5, characterWidth 1: with slowDownRange 0.5 the zone begins at 1.25.
     const Case cases[] = {
-        {0.5f, 1.5f, -500.0f, 0.6f},   // outwards towards +z
-        {0.5f, 1.5f, 500.0f, {}},      // inwards
-        {0.5f, -1.5f, 500.0f, 0.6f},   // outwards towards -z
-        {0.5f, -1.5f, -500.0f, {}},    // inwards
-        {0.5f, 1.25f, -500.0f, 0.4f},  // the zone's first point
-        {0.5f, 1.0f, -500.0f, {}},     // before the zone
-        {0.0f, 1.9f, -500.0f, {}},     // no zone inside the bound
+        {0.5f, 1.5f, -500.0f, 0.6f},  // outwards towards +z
+        {0.5f, 1.5f, 500.0f, {}},     // inwards
+        {0.5f, -1.5f, 500.0f, 0.6f},  // outwards towards -z
+        {0.5f, -1.5f, -500.0f, {}},   // inwards
+        {0.5f, 1.25f, -500.0f, 0.4f}, // the zone's first point
+        {0.5f, 1.0f, -500.0f, {}},    // before the zone
+        {0.0f, 1.9f, -500.0f, {}},    // no zone inside the bound
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "range " << c.slowDownRange << ", z " << c.z << ", drag " << c.dragPixels);
+        SCOPED_TRACE(testing::Message()
+                     << "range " << c.slowDownRange << ", z " << c.z << ", drag " << c.dragPixels);
         PlayerScene scene;
-        scene.BuildRunning([&](Json& document) {
-            StandStill(document);
-            ComponentIn(document, "player", "PlayerInput")["slowDownRange"] = c.slowDownRange;
-            ObjectIn(document, "player")["position"] = {0, 0, c.z};
-        });
+        scene.BuildRunning(
+            [&](Json& document)
+            {
+                StandStill(document);
+                ComponentIn(document, "player", "PlayerInput")["slowDownRange"] = c.slowDownRange;
+                ObjectIn(document, "player")["position"] = {0, 0, c.z};
+            });
         scene.Tick();
         float undamped = c.dragPixels < 0 ? 0.15f : -0.15f;
         float factor = c.curveAt ? scene.Input().speedDropOnEdges.Evaluate(*c.curveAt) : 1.0f;
@@ -260,7 +268,8 @@ TEST(SteeringTest, ASlowDownRangeBeyondItsLimitsIsReportedAndKeptWithinThem)
 {
     platform::LogCapture log;
     PlayerScene scene;
-    scene.BuildRunning([](Json& document) { ComponentIn(document, "player", "PlayerInput")["slowDownRange"] = 1.5; });
+    scene.BuildRunning([](Json& document)
+                       { ComponentIn(document, "player", "PlayerInput")["slowDownRange"] = 1.5; });
     EXPECT_EQ(log.Messages(platform::LogLevel::Error).size(), 1u);
     EXPECT_FLOAT_EQ(scene.Input().slowDownRange, 0.99f);
 }

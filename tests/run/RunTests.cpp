@@ -20,7 +20,10 @@ using Tandrel::Template00::ProgressKeys::CurenetLevel;
 
 namespace
 {
-std::filesystem::path RunContent() { return std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content"; }
+std::filesystem::path RunContent()
+{
+    return std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content";
+}
 
 // Steers like a thumb would: where the character should be across the track at each stretch of it.
 float TargetZ(float x)
@@ -96,7 +99,8 @@ TEST(RunTest, AFingerSteersThroughPickUpsAndAGateAThrowOpensTheDoorAndTheRunReac
     }
     ASSERT_EQ(controller.CurrentState(), &controller.finishState) << "the finish was not reached";
 
-    auto countAt = [&](float x) {
+    auto countAt = [&](float x)
+    {
         auto it = std::find_if(samples.begin(), samples.end(), [&](const Sample& s) { return s.x >= x; });
         return it == samples.end() ? -1 : it->count;
     };
@@ -136,10 +140,14 @@ TEST(RunTest, ADoorMetWithTooLittleDynamiteEndsTheRunAtItsLoseZone)
 {
     PlayerScene scene(1, RunContent());
     scene.game.Settings().SetInt(CurenetLevel, 3); // no starter gift
-    scene.Build([](Json& document) {
-        ComponentIn(document, "player", "PlayerStateController")["playerState"] = "Running";
-        ComponentIn(document, "player", "PlayerInput")["tntAmountToDestroy"] = 10; // the gate's ten are not enough
-    }, "scenes/Run.json");
+    scene.Build(
+        [](Json& document)
+        {
+            ComponentIn(document, "player", "PlayerStateController")["playerState"] = "Running";
+            ComponentIn(document, "player", "PlayerInput")["tntAmountToDestroy"] =
+                10; // the gate's ten are not enough
+        },
+        "scenes/Run.json");
     scene.Tick(400);
     EXPECT_EQ(scene.Inventory().DynomiteAmount(), 10);
     EXPECT_TRUE(scene.Input().isLuse);
@@ -159,7 +167,8 @@ protected:
     void SetUp() override
     {
         scene.Build(
-            [](Json& document) {
+            [](Json& document)
+            {
                 ComponentIn(document, "player", "PlayerStateController")["playerState"] = "Running";
                 ComponentIn(document, "player", "PlayerInput")["moveSpeed"] = 0;
                 if (!GetParam())
@@ -205,7 +214,6 @@ TEST_P(HandlerOrderTest, AThrowZoneSpendsTheSticksOnceAndStartsTheThrow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, HandlerOrderTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? std::string("Reversed") : std::string("AsInTheScene");
-                         });
+                         [](const ::testing::TestParamInfo<bool>& param)
+                         { return param.param ? std::string("Reversed") : std::string("AsInTheScene"); });
 } // namespace
