@@ -50,9 +50,9 @@ public:
     static std::string VectorText(const platform::Vector3& v);
 
 private:
-    platform::Ref<platform::SceneObject> dinomyteInHend;          // the stick in the hand, shown during a throw
-    platform::Ref<platform::AnimationController> _animator;       // the character's controller
-    platform::Ref<platform::SceneObject> tntThrow;                // template: the thrown stick (tag "TNT")
+    platform::Ref<platform::SceneObject> dinomyteInHend;        // the stick in the hand, shown during a throw
+    platform::Ref<platform::AnimationController> _animator;     // the character's controller
+    platform::Ref<platform::SceneObject> tntThrow;              // template: the thrown stick (tag "TNT")
     platform::Ref<DynomiteColectorController> _dynomiteManager; // the character's inventory
 };
 } // namespace Tandrel::Fusebolt

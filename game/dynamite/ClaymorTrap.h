@@ -21,7 +21,7 @@ public:
     }
 
 private:
-    platform::Ref<platform::SceneObject> bangVFX;        // template: the explosion effect
-    platform::Ref<platform::SceneObject> mineModel;      // the visible mine
-    platform::Ref<platform::BoxVolume> trigerCollider;   // the mine's trigger volume
+    platform::Ref<platform::SceneObject> bangVFX;      // template: the explosion effect
+    platform::Ref<platform::SceneObject> mineModel;    // the visible mine
+    platform::Ref<platform::BoxVolume> trigerCollider; // the mine's trigger volume
 };

@@ -36,14 +36,15 @@ public:
             .Field("Bomb", &DectructibleObstacle::Bomb)
             .Field("explosionVFX", &DectructibleObstacle::explosionVFX)
             .Field("shakeSourse", &DectructibleObstacle::shakeSourse);
-        t.Method("ThrowTNT", &DectructibleObstacle::ThrowTNT).Method("DestroyedTNT", &DectructibleObstacle::DestroyedTNT);
+        t.Method("ThrowTNT", &DectructibleObstacle::ThrowTNT)
+            .Method("DestroyedTNT", &DectructibleObstacle::DestroyedTNT);
     }
 
 private:
-    platform::Ref<platform::BoxVolume> dorColideBox;       // the door's own volume; the explosion starts here
-    platform::Ref<platform::BoxVolume> dorTrigColideBox;   // the throw zone ("Obstacle")
-    platform::Ref<platform::BoxVolume> dorTrigerLuseBox;   // the lose zone ("LuseObstacle")
-    platform::Ref<platform::SceneObject> explosionVFX;     // template: the explosion effect
-    platform::Ref<platform::ImpulseSource> shakeSourse;    // the camera shake of the explosion
+    platform::Ref<platform::BoxVolume> dorColideBox;     // the door's own volume; the explosion starts here
+    platform::Ref<platform::BoxVolume> dorTrigColideBox; // the throw zone ("Obstacle")
+    platform::Ref<platform::BoxVolume> dorTrigerLuseBox; // the lose zone ("LuseObstacle")
+    platform::Ref<platform::SceneObject> explosionVFX;   // template: the explosion effect
+    platform::Ref<platform::ImpulseSource> shakeSourse;  // the camera shake of the explosion
 };
 } // namespace Tandrel::Fusebolt

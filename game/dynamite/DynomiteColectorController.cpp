@@ -277,8 +277,8 @@ void DynomiteColectorController::HandleGate(platform::SceneObject& touched)
         if (operand == 0)
         {
             // Bad level data: dividing by nothing takes nothing rather than failing the run.
-            platform::Log::Error("GateOperation: a divide gate has the operand 0; it leaves the count as it is",
-                                 gate.Get());
+            platform::Log::Error(
+                "GateOperation: a divide gate has the operand 0; it leaves the count as it is", gate.Get());
             break;
         }
         pervColectedAmount = count;

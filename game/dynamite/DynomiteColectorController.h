@@ -84,25 +84,25 @@ private:
     void ShowLossLabel(int amount);
     void SpawnPickUpEffect(const platform::Vector3& position);
 
-    platform::Ref<platform::TextLabel> textColectedAmount;                // the on-screen counter
-    std::vector<platform::Ref<platform::Renderer>> backpackDynimite;    // single sticks, filled from index 0
-    std::vector<platform::Ref<platform::Renderer>> backpackDynimiteBig; // bundles of five, filled from index 0
-    platform::Ref<platform::SceneObject> pickUpVFX;                       // template: the pick-up effect
-    platform::Ref<platform::TextLabel> totalColectedAmount;               // shows the stored total score
-    platform::Ref<platform::ParticleEffect> luseTNTVFX;                   // played at every loss but a throw
-    platform::Ref<platform::ParticleEffect> stunTNTVFX;                   // played at a minus gate
-    platform::Ref<platform::SceneObject> pickUpTNTText;                   // template: the gain label
-    platform::Ref<platform::SceneObject> luseTNTText;                     // template: the loss label
-    platform::Ref<platform::ParticleEffect> flyTNTVFX;                    // sticks flying to the vault wall
+    platform::Ref<platform::TextLabel> textColectedAmount;              // the on-screen counter
+    std::vector<platform::Ref<platform::Renderer>> backpackDynimite;    // single sticks, from index 0
+    std::vector<platform::Ref<platform::Renderer>> backpackDynimiteBig; // bundles of five, from index 0
+    platform::Ref<platform::SceneObject> pickUpVFX;                     // template: the pick-up effect
+    platform::Ref<platform::TextLabel> totalColectedAmount;             // shows the stored total score
+    platform::Ref<platform::ParticleEffect> luseTNTVFX;                 // played at every loss but a throw
+    platform::Ref<platform::ParticleEffect> stunTNTVFX;                 // played at a minus gate
+    platform::Ref<platform::SceneObject> pickUpTNTText;                 // template: the gain label
+    platform::Ref<platform::SceneObject> luseTNTText;                   // template: the loss label
+    platform::Ref<platform::ParticleEffect> flyTNTVFX;                  // sticks flying to the vault wall
     std::vector<platform::Ref<platform::Renderer>> wallMeshTNT;         // vault wall sticks, shown in order
-    platform::Ref<FinalBadaBoom> finalBoom;                               // the finale, fed by the transfer
-    platform::Ref<platform::SceneObject> TNTControlBox;                   // shown when the transfer starts
+    platform::Ref<FinalBadaBoom> finalBoom;                             // the finale, fed by the transfer
+    platform::Ref<platform::SceneObject> TNTControlBox;                 // shown when the transfer starts
 
-    int colectedDynomite = 0;            // the dynamite count
-    int pervColectedAmount = 0;          // the count just before the last divide or multiply gate
+    int colectedDynomite = 0;             // the dynamite count
+    int pervColectedAmount = 0;           // the count just before the last divide or multiply gate
     platform::Ref<PickUpText> pickUpText; // the gain label still collecting gains
-    float lastPickUpTime = 0.0f;         // game-clock seconds when that label was made
-    float delay = 0.0f;                  // seconds gathered towards the next transfer tick
-    bool haveActiveTNT = false;          // a bundle is still shown on the backpack
+    float lastPickUpTime = 0.0f;          // game-clock seconds when that label was made
+    float delay = 0.0f;                   // seconds gathered towards the next transfer tick
+    bool haveActiveTNT = false;           // a bundle is still shown on the backpack
 };
 } // namespace Tandrel::Fusebolt

@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    bool _isMinus = false;                                // true for the loss label
-    platform::Ref<platform::TextLabel> _pickUpText;       // the world-space text
+    bool _isMinus = false;                                 // true for the loss label
+    platform::Ref<platform::TextLabel> _pickUpText;        // the world-space text
     platform::Ref<platform::AnimationController> _textFly; // the float-away animation, enabled by InitPickUp
 };

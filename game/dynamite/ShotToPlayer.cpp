@@ -17,8 +17,7 @@ void ShotToPlayer::Shoot()
         return;
     const platform::Vector3 muzzle = barellEnd->Position();
     const platform::Vector3 fromPlayer = muzzle - player->Position();
-    platform::SceneObject& shot =
-        GetWorld().Instantiate(*bullet, muzzle, bullet->GetTransform().Rotation());
+    platform::SceneObject& shot = GetWorld().Instantiate(*bullet, muzzle, bullet->GetTransform().Rotation());
     if (shootVFX)
         shootVFX->Play();
     // A character standing on the muzzle gives no direction: the bullet is left to its own physics.

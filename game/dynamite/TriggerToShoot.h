@@ -35,7 +35,7 @@ public:
 private:
     static bool IsPlayer(const platform::Volume& other);
 
-    platform::Ref<platform::Transform> mashRoot;                 // the part of the guard that turns
-    platform::Ref<platform::AnimationController> animPersonage;  // with the states "AimPistol", "IdlePistol"
-    platform::Ref<platform::Transform> player;                   // the character
+    platform::Ref<platform::Transform> mashRoot;                // the part of the guard that turns
+    platform::Ref<platform::AnimationController> animPersonage; // with the states "AimPistol", "IdlePistol"
+    platform::Ref<platform::Transform> player;                  // the character
 };

@@ -64,7 +64,8 @@ public:
 
     template <class B> static void Reflect(B& t)
     {
-        t.Field("inventory", &PlayerContactsStandIn::inventory).Field("animator", &PlayerContactsStandIn::animator);
+        t.Field("inventory", &PlayerContactsStandIn::inventory)
+            .Field("animator", &PlayerContactsStandIn::animator);
     }
 
     static constexpr int kThrowCost = 5;
@@ -101,8 +102,7 @@ struct RunOptions
 class DynamiteRun
 {
 public:
-    explicit DynamiteRun(RunOptions options = {})
-        : game((RegisterTestTypes(), ContentRoot()), options.seed)
+    explicit DynamiteRun(RunOptions options = {}) : game((RegisterTestTypes(), ContentRoot()), options.seed)
     {
         if (options.level)
             game.Settings().SetInt(Tandrel::Template00::ProgressKeys::CurenetLevel, *options.level);

@@ -95,7 +95,11 @@ TEST(Guard, ShootsOneBulletFromTheMuzzleTowardsWhereThePlayerWasAndLetsItGoAfter
     platform::Ref<platform::SceneObject> bullet(*bullets[0]);
     const platform::Vector3 muzzle = barrel->Position();
     ExpectNear(bullet->GetTransform().Position(), muzzle);
-    EXPECT_TRUE(g.guard->GetTransform().Find("Mesh/Barrel/Flash")->Object().GetComponent<platform::ParticleEffect>()->IsPlaying());
+    EXPECT_TRUE(g.guard->GetTransform()
+                    .Find("Mesh/Barrel/Flash")
+                    ->Object()
+                    .GetComponent<platform::ParticleEffect>()
+                    ->IsPlaying());
 
     // The player steps aside at once; the bullet keeps the line it was given.
     const platform::Vector3 aim = (platform::Vector3{20.0f, 0.0f, 0.0f} - muzzle).Normalized();

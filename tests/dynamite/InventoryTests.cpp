@@ -1,4 +1,5 @@
-// The dynamite inventory: starter gift, backpack display, losses and the lose screen, gain labels, the finish.
+// The dynamite inventory: starter gift, backpack display, losses and the lose screen, gain labels, the
+// finish.
 #include "tests/dynamite/DynamiteRun.h"
 
 #include "game/dynamite/AnimatorEvent.h"
@@ -48,9 +49,10 @@ TEST_P(StarterGift, TheFirstTwoLevelsStartWithFiveSticksOnTheBackpackAndNoLabel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StarterGift,
-                         ::testing::Values(GiftCase{std::nullopt, 5, Range(0, 4), {0}}, GiftCase{0, 5, Range(0, 4), {0}},
-                                           GiftCase{1, 5, Range(0, 4), {0}}, GiftCase{2, 5, Range(0, 4), {0}},
-                                           GiftCase{3, 0, {}, {}}, GiftCase{7, 0, {}, {}}));
+                         ::testing::Values(GiftCase{std::nullopt, 5, Range(0, 4), {0}},
+                                           GiftCase{0, 5, Range(0, 4), {0}}, GiftCase{1, 5, Range(0, 4), {0}},
+                                           GiftCase{2, 5, Range(0, 4), {0}}, GiftCase{3, 0, {}, {}},
+                                           GiftCase{7, 0, {}, {}}));
 
 // ---- Backpack display -----------------------------------------------------------------------------------
 
@@ -87,17 +89,18 @@ TEST_P(Backpack, ShowsTheCountUpToOneShortOfEachListAndIsRebuiltOnlyByGains)
     EXPECT_EQ(run.Bundles(), c.bundles);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, Backpack,
-    ::testing::Values(BackpackCase{"Seven", {7}, Range(0, 6), {0}}, BackpackCase{"Twelve", {12}, Range(0, 8), {0, 1}},
-                      BackpackCase{"FortyLooksLikeTwelve", {40}, Range(0, 8), {0, 1}},
-                      BackpackCase{"FourHasNoBundle", {4}, Range(0, 3), {}},
-                      BackpackCase{"LossOfOneHidesTwoAndEveryBundle", {7, -1}, Range(0, 4), {}},
-                      BackpackCase{"LossOfFiveHidesSix", {12, -5}, Range(0, 2), {}},
-                      BackpackCase{"BigLossHidesAll", {12, -20}, {}, {}},
-                      BackpackCase{"NextGainRebuilds", {7, -1, 1}, Range(0, 6), {0}},
-                      BackpackCase{"GainsAddUp", {3, 3}, Range(0, 5), {0}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, Backpack,
+                         ::testing::Values(BackpackCase{"Seven", {7}, Range(0, 6), {0}},
+                                           BackpackCase{"Twelve", {12}, Range(0, 8), {0, 1}},
+                                           BackpackCase{"FortyLooksLikeTwelve", {40}, Range(0, 8), {0, 1}},
+                                           BackpackCase{"FourHasNoBundle", {4}, Range(0, 3), {}},
+                                           BackpackCase{
+                                               "LossOfOneHidesTwoAndEveryBundle", {7, -1}, Range(0, 4), {}},
+                                           BackpackCase{"LossOfFiveHidesSix", {12, -5}, Range(0, 2), {}},
+                                           BackpackCase{"BigLossHidesAll", {12, -20}, {}, {}},
+                                           BackpackCase{"NextGainRebuilds", {7, -1, 1}, Range(0, 6), {0}},
+                                           BackpackCase{"GainsAddUp", {3, 3}, Range(0, 5), {0}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Losses ---------------------------------------------------------------------------------------------
 

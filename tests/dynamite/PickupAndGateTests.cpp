@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, Operand,
                                            OperandCase{"ZeroToTen", 0, 10, {0, 5}, false},
                                            OperandCase{"NegativesAreAccepted", -3, 2, {-3, -2, -1, 0}, false},
                                            OperandCase{"InvertedDrawsTheLowerBound", 10, 5, {10}, false},
-                                           OperandCase{"NoMultipleOfFiveFallsBackToTheLowerBound", 1, 4, {1}, true},
+                                           OperandCase{
+                                               "NoMultipleOfFiveFallsBackToTheLowerBound", 1, 4, {1}, true},
                                            OperandCase{"InvertedWithoutOne", 7, 3, {7}, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -307,6 +308,7 @@ TEST_P(HandlerOrder, ACourseEndsTheSameWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, HandlerOrder, ::testing::Values(0, 1),
-                         [](const auto& test) { return test.param == 0 ? "InventoryFirst" : "InventoryLast"; });
+                         [](const auto& test)
+                         { return test.param == 0 ? "InventoryFirst" : "InventoryLast"; });
 } // namespace
 } // namespace dynamite_test

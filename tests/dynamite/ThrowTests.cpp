@@ -124,9 +124,10 @@ TEST(Door, AThrownStickFliesToTheDoorAndBlowsItOpenSoThePlayerRunsThrough)
     ASSERT_TRUE(stick);
     EXPECT_EQ(d.run.Inventory().DynomiteAmount(), 1) << "five spent on the throw";
     EXPECT_TRUE(d.run.Labels("LossLabel").empty()) << "a throw shows no loss";
-    EXPECT_EQ(log.Count("Dir throw - " + AnimatorEvent::VectorText(
-                                           platform::Vector3{thrownFrom.x + 5.0f, 2.0f, 0.0f} - thrownFrom)),
-              1);
+    EXPECT_EQ(
+        log.Count("Dir throw - " +
+                  AnimatorEvent::VectorText(platform::Vector3{thrownFrom.x + 5.0f, 2.0f, 0.0f} - thrownFrom)),
+        1);
     EXPECT_LT(thrownFrom.x, 6.0f);
     EXPECT_GT(lastSeen.x, 9.0f) << "the stick travelled from the hand to the door";
 
@@ -136,7 +137,8 @@ TEST(Door, AThrownStickFliesToTheDoorAndBlowsItOpenSoThePlayerRunsThrough)
     EXPECT_FALSE(d.Volume("ThrowZone")->Enabled());
     EXPECT_FALSE(d.Volume("LoseZone")->Enabled());
     EXPECT_EQ(log.Count("TNT COLIDE DOR"), 1);
-    EXPECT_TRUE(d.door->GetTransform().Find("Model")->Object().GetComponent<platform::Breakable>()->IsBroken());
+    EXPECT_TRUE(
+        d.door->GetTransform().Find("Model")->Object().GetComponent<platform::Breakable>()->IsBroken());
     const auto explosions = d.run.Copies("Explosion");
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_EQ(explosions[0]->GetTransform().Position(), (platform::Vector3{12.0f, 0.0f, 0.0f}));
