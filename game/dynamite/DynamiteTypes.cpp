@@ -1,13 +1,16 @@
 // Dynamite types by the names scene files use.
 #include "game/dynamite/DynamiteTypes.h"
 
+#include "game/dynamite/AnimationBoom.h"
 #include "game/dynamite/AnimatorEvent.h"
 #include "game/dynamite/ClaymorTrap.h"
 #include "game/dynamite/DectructibleObstacle.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
 #include "game/dynamite/GateOperation.h"
+#include "game/dynamite/GateSign.h"
 #include "game/dynamite/PickUpText.h"
+#include "game/dynamite/RandomeAnimValua.h"
 #include "game/dynamite/ShotToPlayer.h"
 #include "game/dynamite/TriggerToShoot.h"
 #include "game/flow/FlowTypes.h"
@@ -25,11 +28,14 @@ void RegisterDynamiteTypes()
     registry.Register<DynomiteColectorController>("DynomiteColectorController");
     registry.Register<PickUpText>("PickUpText");
     registry.Register<Quenby::GateOperation>("GateOperation");
+    registry.Register<GateSign>("GateSign");
     registry.Register<ClaymorTrap>("ClaymorTrap");
     registry.Register<TriggerToShoot>("TriggerToShoot");
     registry.Register<ShotToPlayer>("ShotToPlayer");
     registry.Register<AnimatorEvent>("AnimatorEvent");
     registry.Register<DectructibleObstacle>("DectructibleObstacle");
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
+    registry.Register<AnimationBoom>("AnimationBoom");
+    registry.Register<RandomeAnimValua>("RandomeAnimValua");
 }
 } // namespace Tandrel::Fusebolt

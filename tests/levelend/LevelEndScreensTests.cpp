@@ -1,7 +1,6 @@
 // The win and lose screens over real frames and scene loads: which scene comes next, what is reported,
 // what the stored progress holds afterwards, and the two small screen helpers.
-#include "tests/levelend/LevelCounterStandIn.h"
-#include "tests/support/Harness.h"
+#include "tests/levelend/LevelEndGame.h"
 
 #include "game/flow/FlowTypes.h"
 #include "game/flow/HideUI.h"
@@ -19,37 +18,23 @@
 
 using namespace Tandrel::Template00;
 using fusebolt_test::Harness;
-using levelend_test::LevelCounterStandIn;
+using namespace levelend_test;
 using Tandrel::Fusebolt::WinUI;
 using Tandrel::Quenby::Player::LooseGameUI;
 
 namespace
 {
-// Screen points (pixels, origin bottom-left) inside the fixture's buttons.
-constexpr platform::Vector2 kWatchAds{160, 240};
-constexpr platform::Vector2 kNo{380, 240};
-constexpr platform::Vector2 kRestart{270, 440};
-constexpr platform::Vector2 kMenuRestart{470, 900};
-
 class LevelEndTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         RegisterFlowTypes();
-        platform::TypeRegistry::Global().Register<LevelCounterStandIn>("LevelCounterStandIn");
-        platform::TypeRegistry::Global().Register<HideUI>("HideUI");
+        RegisterStandIns();
         LevelCounterStandIn::Starts().clear();
     }
 
-    // A finger taps the point: down in one frame, up in the next (the click happens in the second).
-    void Tap(platform::Vector2 point)
-    {
-        game.Press(point.x, point.y);
-        game.Tick();
-        game.Release(point.x, point.y);
-        game.Tick();
-    }
+    void Tap(platform::Vector2 point) { levelend_test::Tap(game, point); }
 
     WinUI& ShowWinScreen()
     {
@@ -80,7 +65,7 @@ protected:
         return out;
     }
 
-    Harness game{std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content"};
+    Harness game{kContent};
 };
 
 std::string TextOf(const platform::AnalyticsParams& params, const char* key)
