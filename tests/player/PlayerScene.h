@@ -1,6 +1,6 @@
 // A headless game around the player: the whole engine layer (Harness), the player's types, a screen of
 // 1000 x 2000 pixels (so a pixel is exactly a thousandth of the view's width), and helpers to build the
-// player scene with edits, move level objects onto the character and drag a finger.
+// player scene with edits and move level objects onto the character.
 #pragma once
 
 #include "tests/support/Harness.h"
@@ -151,15 +151,6 @@ public:
         StepPhysics();
     }
 
-    // A finger in viewport coordinates (fractions of the screen's width and height).
-    void Press(float x, float y = 0.5f, int finger = 0) { game.Press(Px(x), Py(y), finger); }
-    void Drag(float x, float y = 0.5f, int finger = 0) { game.Drag(Px(x), Py(y), finger); }
-    void Release(float x, float y = 0.5f, int finger = 0) { game.Release(Px(x), Py(y), finger); }
-
     fusebolt_test::Harness game;
-
-private:
-    static float Px(float x) { return x * static_cast<float>(kScreenWidth); }
-    static float Py(float y) { return y * static_cast<float>(kScreenHeight); }
 };
 } // namespace player_test
