@@ -42,8 +42,7 @@ constexpr int kGuardLossMin = 5;
 constexpr int kGuardLossEnd = 15;
 } // namespace
 
-// ---- Creation
-// ----------------------------------------------------------------------------------------------
+// ---- Creation ----
 
 void PlayerInput::Awake()
 {
@@ -77,8 +76,7 @@ void PlayerInput::Start()
     _touchLastPos = platform::Vector2::Zero();
 }
 
-// ---- The movement step
-// -------------------------------------------------------------------------------------
+// ---- The movement step ----
 
 void PlayerInput::PlayerMovementByDirectionTurn()
 {
@@ -207,8 +205,7 @@ void PlayerInput::RotateMesh(platform::Vector3 moveVector)
     playerMashTransform->SetRotation(platform::Quaternion::Lerp(current, target, t));
 }
 
-// ---- Contacts
-// ----------------------------------------------------------------------------------------------
+// ---- Contacts ----
 
 void PlayerInput::OnTriggerEnter(platform::Volume& other)
 {
