@@ -8,6 +8,7 @@
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
 #include "game/dynamite/GateOperation.h"
+#include "game/dynamite/GateSign.h"
 #include "game/dynamite/PickUpText.h"
 #include "game/dynamite/RandomeAnimValua.h"
 #include "game/dynamite/ShotToPlayer.h"
@@ -27,6 +28,7 @@ void RegisterDynamiteTypes()
     registry.Register<DynomiteColectorController>("DynomiteColectorController");
     registry.Register<PickUpText>("PickUpText");
     registry.Register<Quenby::GateOperation>("GateOperation");
+    registry.Register<GateSign>("GateSign");
     registry.Register<ClaymorTrap>("ClaymorTrap");
     registry.Register<TriggerToShoot>("TriggerToShoot");
     registry.Register<ShotToPlayer>("ShotToPlayer");
