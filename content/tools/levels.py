@@ -1,0 +1,525 @@
+"""The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
+from animation import GATE_X, RIG_START_X, WALL_X
+from content_kit import (GENERATED, comp, label, mesh, obj, solid, stretch, trigger, ui_rect, write_json)
+from templates import ROPE_LENGTH, effect
+
+SINGLE_STICKS = 20   # S: single sticks on the backpack (at most S - 1 are shown)
+BUNDLES = 5          # B: bundles of five on the backpack (at most B - 1 are shown)
+WALL_STICKS = 4      # bundles that the transfer shows on the vault's first wall
+TILE = 5.0           # ground pieces are TILE long, centred on TILE / 2 + k * TILE
+TILE_COUNT = 40
+GATE_Z = 1.45        # gates stand side by side, each half the track wide
+FINISH_Z = -0.31     # where the level setup puts the finish, across the track
+
+
+# ---- Shared parts ----------------------------------------------------------------------------------------
+
+def flow_objects():
+    return [
+        obj("game", name="Game", comps=[
+            comp("Game", m_Controllers={"values": [
+                {"m_Key": "Intro", "m_Value": "#introController/IntroController"},
+                {"m_Key": "MainMenu", "m_Value": "#menuController/MainMenuController"},
+                {"m_Key": "Game", "m_Value": "#gameController/GameController"},
+            ]}),
+            comp("FPSMonitor"),
+        ]),
+        obj("introController", name="IntroController", parent="game",
+            comps=[comp("IntroController", m_FadeHider="#introFade/UIHidersController")]),
+        obj("menuController", name="MainMenuController", parent="game",
+            comps=[comp("MainMenuController", m_PlayButtonHider="#playButton/UIHidersController")]),
+        obj("gameController", name="GameController", parent="game", comps=[comp("GameController")]),
+        # The developer key is a secret: it is never committed; a release build fills it in.
+        obj("analytics", name="Analytics", comps=[
+            comp("CustomAnalitycs", devKeyAppFly="", appIDAppFly="com.fusebolt.game")]),
+        obj("eventSystem", name="EventSystem", comps=[comp("EventSystem")]),
+    ]
+
+
+def camera_objects():
+    return [
+        obj("mainCamera", name="Main Camera", tag="MainCamera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
+            comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300,
+                 backgroundColor=[0.55, 0.78, 0.95, 1]),
+            comp("CameraBrain", defaultBlend=0.8),
+        ]),
+        # Below the vault camera's 10, so that the finish hands the view over.
+        obj("playerCam", name="Running Camera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
+            comp("VirtualCamera", priority=5, follow="#player", lookAt="#playerLook", followOffset=[-6.5, 5.5, 0],
+                 offsetSpace="World", damping=0.08),
+            comp("ImpulseSource", amplitude=0.35, rotationAmplitude=2.0, duration=0.45, frequency=12),
+        ]),
+    ]
+
+
+def stick(id, parent, pos, scale, enabled=True):
+    c = mesh("Cylinder", "MatDynamite")
+    if not enabled:
+        c["enabled"] = False
+    return obj(id, parent=parent, pos=pos, scale=scale, comps=[c])
+
+
+def player_objects():
+    backpack_sticks = []
+    for i in range(SINGLE_STICKS):
+        column, row = i % 5, i // 5
+        backpack_sticks.append(stick(f"bpStick{i}", "backpack", (-0.22 + column * 0.11, -0.27 + row * 0.16, -0.14),
+                                     (0.075, 0.07, 0.075)))
+    bundles = [stick(f"bpBundle{i}", "backpack", (-0.24 + i * 0.12, 0.48, -0.02), (0.11, 0.16, 0.11))
+               for i in range(BUNDLES)]
+    player = [
+        obj("player", name="Player", tag="Player", comps=[
+            comp("RigidBody", mass=1.0, useGravity=False, isKinematic=True, continuous=False),
+            trigger((0.8, 2.0, 0.8), (0, 1.0, 0)),
+            comp("PlayerStateController", playerState="Start", finalBoom="#finale/FinalBadaBoom",
+                 totur="#tutorial/UiGroup"),
+            comp("PlayerInput", playerMashTransform="#playerMesh", curentLevel="#levelText/TextLabel",
+                 playerCam="#playerCam/VirtualCamera", vaultCam="#vaultCam/VirtualCamera", moveSpeed=8.0,
+                 rotationSpeed=6.0, sensitivity=600.0, _animationEvent="#playerMesh/AnimatorEvent",
+                 slowDownRange=0.4, levelWidth=5.0, speedDropOnEdges=[[0, 1], [0.7, 0.15]], characterWidth=1.0,
+                 dynomyteManager="#player/DynomiteColectorController", tntAmountToDestroy=5),
+            comp("DynomiteColectorController", luseUI="#loseScreen", needTurnOffVis=False,
+                 textColectedAmount="#counterText/TextLabel",
+                 backpackDynimite=[f"#bpStick{i}/MeshRenderer" for i in range(SINGLE_STICKS)],
+                 backpackDynimiteBig=[f"#bpBundle{i}/MeshRenderer" for i in range(BUNDLES)],
+                 pickUpVFX="@PickUpVFX", totalColectedAmount="#totalText/TextLabel",
+                 luseTNTVFX="#loseVfx/ParticleEffect", stunTNTVFX="#stunVfx/ParticleEffect",
+                 pickUpTNTText="@PickUpTNTText", luseTNTText="@LuseTNTText", flyTNTVFX="#flyVfx/ParticleEffect",
+                 wallMeshTNT=[f"#wallStick{i}/MeshRenderer" for i in range(WALL_STICKS)],
+                 finalBoom="#finale/FinalBadaBoom", TNTControlBox="#tntControlBox"),
+        ]),
+        obj("playerLook", name="Look Ahead", parent="player", pos=(6, 0.8, 0)),
+        effect("loseVfx", name="Loss Sparks", parent="player", pos=(0, 1.3, 0), burst=25, speed=(2, 4),
+               life=(0.3, 0.6), size=0.18, color=(1, 0.2, 0.1, 1), gravity=0.5),
+        effect("stunVfx", name="Stun Stars", parent="player", pos=(0, 2.3, 0), burst=10, speed=(0.5, 1.5),
+               life=(0.5, 0.9), size=0.2, color=(1, 1, 0.3, 1), shape="Cone", radius=0.4),
+        obj("playerMesh", name="PlayerMesh", parent="player", comps=[
+            comp("AnimationController", controller="Player", applyRootMotion=False),
+            comp("AnimatorEvent", dinomyteInHend="#handStick", _animator="#playerMesh/AnimationController",
+                 tntThrow="@TNT", _dynomiteManager="#player/DynomiteColectorController"),
+        ]),
+        obj("figure", name="Figure", parent="playerMesh"),
+        obj("body", name="Body", parent="figure", pos=(0, 1.15, 0)),
+        obj("bodyMesh", parent="body", scale=(0.6, 0.8, 0.38), comps=[mesh("Box", "MatPlayer")]),
+        obj("backpack", name="Backpack", parent="body", pos=(0, 0.05, -0.32)),
+        obj("backpackMesh", parent="backpack", scale=(0.55, 0.7, 0.22), comps=[mesh("Box", "MatBackpack")]),
+        effect("flyVfx", name="Flying Sticks", parent="backpack", pos=(0, 0.4, 0), burst=20, duration=1.0,
+               rate=20, speed=(3, 6), life=(0.4, 0.8), size=0.15, color=(0.9, 0.15, 0.1, 1), shape="Cone",
+               radius=0.2),
+        obj("head", name="Head", parent="figure", pos=(0, 1.82, 0), scale=(0.42, 0.42, 0.42),
+            comps=[mesh("Sphere", "MatSkin")]),
+        obj("armR", name="ArmR", parent="figure", pos=(0.38, 1.5, 0)),
+        obj("armRMesh", parent="armR", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14), comps=[mesh("Box", "MatPlayer")]),
+        obj("hand", name="Hand", parent="armR", pos=(0, -0.66, 0.05)),
+        obj("handStick", name="HandStick", parent="hand", active=False),
+        obj("handStickMesh", parent="handStick", scale=(0.1, 0.16, 0.1), comps=[mesh("Cylinder", "MatDynamite")]),
+        obj("armL", name="ArmL", parent="figure", pos=(-0.38, 1.5, 0)),
+        obj("armLMesh", parent="armL", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14), comps=[mesh("Box", "MatPlayer")]),
+        obj("legR", name="LegR", parent="figure", pos=(0.15, 0.78, 0)),
+        obj("legRMesh", parent="legR", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22),
+            comps=[mesh("Box", "MatPlayerPants")]),
+        obj("legL", name="LegL", parent="figure", pos=(-0.15, 0.78, 0)),
+        obj("legLMesh", parent="legL", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22),
+            comps=[mesh("Box", "MatPlayerPants")]),
+    ]
+    return player + backpack_sticks + bundles
+
+
+def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="Center", pivot=(0.5, 0.5),
+         name=None):
+    return obj(id, name=name, parent=parent, comps=[ui_rect(anchor, anchor, pivot, size, pos),
+                                                     label(words, font, color, align)])
+
+
+def ui_objects():
+    gold = (1, 0.82, 0.2, 1)
+    return [
+        obj("canvas", name="Canvas", comps=[
+            comp("Canvas", renderMode="ScreenSpace", scaleMode="ScaleWithScreenSize",
+                 referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
+            comp("UiRect")]),
+        obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
+        obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
+        text("levelText", "hud", (0, 1), (420, 100), (40, -40), "LEVEL ", 56, align="Left", pivot=(0, 1),
+             name="Level Label"),
+        obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
+                                                            comp("UiImage", color=[0, 0, 0, 0.35], raycastTarget=False)]),
+        obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
+                                                    comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
+        obj("counterText", name="Counter Text", parent="counter",
+            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), label("0", 84)]),
+        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1)),
+        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label"),
+        obj("tutorial", name="Tutorial", parent="safeArea", comps=[
+            stretch(), comp("UiGroup", alpha=1, interactable=False, blocksRaycasts=False)]),
+        text("tutorialText", "tutorial", (0.5, 0.3), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54),
+        obj("tutorialHand", parent="tutorial", comps=[
+            ui_rect((0.5, 0.38), (0.5, 0.38), (0.5, 0.5), (90, 120), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
+            comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
+        obj("playButton", name="Play Button", parent="safeArea", comps=[
+            ui_rect((0.5, 0.16), (0.5, 0.16), (0.5, 0.5), (560, 170), (0, 0)),
+            comp("UiImage", color=[1, 0.55, 0.1, 1]),
+            comp("UiButton", onClick=[{"target": "#menuController/MainMenuController", "method": "OnPlayButtonClick"}]),
+            comp("UiGroup", alpha=0, interactable=False, blocksRaycasts=False),
+            comp("UIHiderAlpha", m_IsHidden=True, m_ShowTime=0.3),
+            comp("UIHiderScale", m_IsHidden=True, m_ShowTime=0.45),
+            comp("UIHidersController")]),
+        obj("playText", parent="playButton", comps=[stretch(), label("PLAY", 80)]),
+        # The screens at the end of a level: inactive until the finale or a loss shows them.
+        obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
+            stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
+            comp("LooseGameUI", restartButton="#loseRestart/UiButton")]),
+        text("loseTitle", "loseScreen", (0.5, 0.62), (1000, 160), (0, 0), "LEVEL FAILED", 100, (1, 0.3, 0.25, 1)),
+        text("loseHint", "loseScreen", (0.5, 0.54), (1000, 80), (0, 0), "THE VAULT STAYS SHUT", 44),
+        obj("loseRestart", name="Restart Button", parent="loseScreen", comps=[
+            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (600, 170), (0, 0)),
+            comp("UiImage", color=[1, 0.55, 0.1, 1]), comp("UiButton")]),
+        obj("loseRestartText", parent="loseRestart", comps=[stretch(), label("TRY AGAIN", 70)]),
+        obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
+            stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
+            comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
+                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
+        text("winTitle", "winScreen", (0.5, 0.72), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold),
+        text("winCaption", "winScreen", (0.5, 0.62), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46),
+        text("winCount", "winScreen", (0.5, 0.55), (800, 140), (0, 0), "0", 120, gold, name="Win Count"),
+        obj("winClaim", name="Claim Button", parent="winScreen", comps=[
+            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (640, 170), (0, 0)),
+            comp("UiImage", color=[0.2, 0.75, 0.3, 1]), comp("UiButton")]),
+        obj("winClaimText", parent="winClaim", comps=[stretch(), label("CLAIM", 70)]),
+        obj("winNo", name="No Thanks Button", parent="winScreen", scale=(0, 0, 0), comps=[
+            ui_rect((0.5, 0.25), (0.5, 0.25), (0.5, 0.5), (440, 100), (0, 0)),
+            comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton"),
+            comp("AnimationController", controller="WinNoThanks", enabled=False)]),
+        obj("winNoText", parent="winNo", comps=[stretch(), label("NO, THANKS", 48, (0.9, 0.9, 0.9, 1))]),
+        # Drawn last, over everything, until the intro hides it.
+        obj("introFade", name="Intro Fade", parent="canvas", comps=[
+            stretch(), comp("UiImage", color=[0.05, 0.04, 0.08, 1]),
+            comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True),
+            comp("UIHiderAlpha", m_IsHidden=False, m_ShowTime=0.6, m_AlphaPower=1),
+            comp("UIHidersController", HidedEvent=[{"target": "#introController/IntroController",
+                                                    "method": "OnFadeHided"}])]),
+        text("introTitle", "introFade", (0.5, 0.55), (1000, 200), (0, 0), "FUSEBOLT", 140, gold),
+    ]
+
+
+def vault_objects(finish_x):
+    """The finish line and the vault behind it, all under the finish object that the level setup moves."""
+    z = -FINISH_Z  # children put back on the track's centre line
+    walls = []
+    for i, x in enumerate(WALL_X):
+        walls += [
+            obj(f"wall{i + 1}", name=f"Vault Wall {i + 1}", parent="finish", pos=(x, 2.25, z), scale=(0.8, 4.5, 9.0),
+                comps=[mesh("Box", "MatVaultWall"),
+                       comp("Breakable", fragmentsX=1, fragmentsY=5, fragmentsZ=6, fragmentMass=3.0,
+                            fragmentLifetime=5.0, anchorBottom=True)]),
+            obj(f"bomb{i + 1}", parent="finish", pos=(x - 0.8, 2.0, z), comps=[comp("Bomb", radius=3.5, force=18.0)]),
+            effect(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z), burst=80,
+                   speed=(5, 10), life=(0.4, 1.0), size=0.6, color=(1, 0.5, 0.1, 1), gravity=0.2, radius=1.2),
+        ]
+    labels = []
+    for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 5.0, z), comps=[
+            label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
+            comp("AnimationController", controller="Multiplier", enabled=False)]))
+    wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
+                         enabled=False) for i in range(WALL_STICKS)]
+    names = ["One", "Two", "Three", "Four", "Five"]
+    rigs = []
+    for tier, n in enumerate(names, start=1):
+        rigs.append(obj(f"rig{n}", name=f"Tracking Rig {n}", parent="finish", active=False, pos=(RIG_START_X, 0, z),
+                        comps=[comp("AnimationController", controller=f"Tracking{n}", enabled=False),
+                               comp("AnimationBoom", firstWall="#wall1/Breakable", secondtWall="#wall2/Breakable",
+                                    thirdWall="#wall3/Breakable", fourWall="#wall4/Breakable",
+                                    bombToDetonateOne="#bomb1/Bomb", bombToDetonateTwo="#bomb2/Bomb",
+                                    bombToDetonateTree="#bomb3/Bomb", bombToDetonateFour="#bomb4/Bomb",
+                                    boomVFXOne="#boom1/ParticleEffect", boomVFXTwo="#boom2/ParticleEffect",
+                                    boomVFXThree="#boom3/ParticleEffect", boomVFXFour="#boom4/ParticleEffect",
+                                    boomVFXFive="#boom5/ParticleEffect", vaultGate="#vaultGate/AnimationController",
+                                    _impulseSource="#finale/ImpulseSource", x2Animator="#x2/AnimationController",
+                                    x3Animator="#x3/AnimationController", x4Animator="#x4/AnimationController",
+                                    x5Animator="#x5/AnimationController", winUI="#winScreen",
+                                    _dynomiteColectorController="#player/DynomiteColectorController")]))
+    return [
+        obj("finish", name="Finish", pos=(finish_x, 0, FINISH_Z)),
+        obj("finishLine", name="Finish Line", tag="Finish", parent="finish", pos=(0, 0, z),
+            comps=[trigger((1.0, 4.0, 7.0), (0, 2.0, 0))]),
+        obj("finishStripe", parent="finishLine", pos=(0, 0.02, 0), scale=(1.0, 0.03, 5.0),
+            comps=[mesh("Box", "MatFinish")]),
+        obj("finishPostL", parent="finishLine", pos=(0, 2.5, 2.9), scale=(0.3, 2.5, 0.3),
+            comps=[mesh("Cylinder", "MatFinish")]),
+        obj("finishPostR", parent="finishLine", pos=(0, 2.5, -2.9), scale=(0.3, 2.5, 0.3),
+            comps=[mesh("Cylinder", "MatFinish")]),
+        obj("finishBanner", parent="finishLine", pos=(0, 5.1, 0), scale=(0.3, 0.8, 6.1),
+            comps=[mesh("Box", "MatDynamite")]),
+        obj("finishText", parent="finishLine", pos=(-0.3, 5.1, 0), comps=[label("FINISH", 14, world=True)]),
+        obj("vaultFloor", parent="finish", pos=(20, -0.1, z), scale=(44, 0.2, 12), comps=[mesh("Box", "MatVaultFloor")]),
+        obj("vaultSideL", parent="finish", pos=(20, 2.5, z + 5.0), scale=(30, 5, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("vaultSideR", parent="finish", pos=(20, 2.5, z - 5.0), scale=(30, 5, 0.5), comps=[mesh("Box", "MatFrame")]),
+    ] + walls + labels + wall_sticks + [
+        effect("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z), burst=120, speed=(5, 12),
+               life=(0.5, 1.2), size=0.7, color=(1, 0.8, 0.2, 1), gravity=0.2, radius=1.5),
+        obj("vaultGate", name="Vault Gate", parent="finish", pos=(GATE_X, 0, z),
+            comps=[comp("AnimationController", controller="VaultGate", enabled=False)]),
+        obj("vaultGateDoor", name="door", parent="vaultGate", pos=(0, 2.5, 0), scale=(0.6, 5.0, 8.6),
+            comps=[mesh("Box", "MatVaultGate")]),
+        obj("vaultGateWheel", parent="vaultGateDoor", pos=(-0.6, 0, 0), rot=(0, 0, 90), scale=(0.5, 0.1, 0.08),
+            comps=[mesh("Cylinder", "MatGold")]),
+        obj("gold", name="Gold", parent="finish", pos=(GATE_X + 3.5, 0.7, z), scale=(3.0, 1.4, 5.0),
+            comps=[mesh("Sphere", "MatGold")]),
+        obj("tntControlBox", name="Detonator", parent="finish", active=False, pos=(WALL_X[0] - 3.0, 0, z + 2.2)),
+        obj("detonatorBox", parent="tntControlBox", pos=(0, 0.35, 0), scale=(0.7, 0.7, 0.7),
+            comps=[mesh("Box", "MatDetonator")]),
+        obj("detonatorPlunger", parent="tntControlBox", pos=(0, 0.95, 0), scale=(0.08, 0.3, 0.08),
+            comps=[mesh("Cylinder", "MatFrame")]),
+        obj("finale", name="Finale", parent="finish", comps=[
+            comp("FinalBadaBoom", cameraTrackingOne="#rigOne/AnimationController",
+                 cameraTrackingTwo="#rigTwo/AnimationController", cameraTrackingThree="#rigThree/AnimationController",
+                 cameraTrackingFour="#rigFour/AnimationController", cameraTrackingFive="#rigFive/AnimationController",
+                 finalCam="#finalCam/VirtualCamera", moneyRain="#moneyRain/ParticleEffect", delay=1.0,
+                 finalUI="#winScreen"),
+            comp("ImpulseSource", amplitude=0.5, rotationAmplitude=3.0, duration=0.6, frequency=10)]),
+    ] + rigs + [
+        # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
+        obj("finalCamHolder", parent="finish", active=False),
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 5, 4.5, z - 7),
+            rot=(12, 52, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-5, 4.5, -7],
+                                         offsetSpace="World", damping=0.0)]),
+        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.5, 5.5, z - 6.5), rot=(20, 50, 0),
+            comps=[comp("VirtualCamera", priority=1, lookAt="#wall1")]),
+        effect("moneyRain", name="Money Rain", parent="finish", pos=(16, 10, z), burst=0, rate=90, duration=3.0,
+               speed=(0.2, 1.0), life=(2.0, 3.0), size=0.35, color=(0.35, 0.85, 0.35, 1), gravity=0.25,
+               radius=5.0, max_particles=400),
+    ]
+
+
+# ---- The track -------------------------------------------------------------------------------------------
+
+class Track:
+    """Spawn places along the track, each a holder at (x, 0, 0) whose children are the level's objects."""
+
+    def __init__(self):
+        self.objects = []
+        self.places = []
+        self.pits = []
+
+    def place(self, x, *items, name=None):
+        index = len(self.places)
+        pid = f"place{index}"
+        kinds = []
+        self.objects.append(obj(pid, name=name or f"Place {x:g}", parent="spawnPlaces", pos=(x, 0, 0)))
+        for k, item in enumerate(items):
+            kind, z = item[0], item[1]
+            cid = f"{pid}_{k}"
+            if kind.startswith("spawn:"):
+                self.objects.append(obj(cid, name="Spawner " + kind[6:], parent=pid, pos=(0, 0, z),
+                                        comps=[comp("ObjectSpawner", Type=kind[6:])]))
+            else:
+                o = obj(cid, template=kind, parent=pid, pos=(0, 0, z))
+                if len(item) > 2 and item[2]:
+                    o["components"] = [comp(t, **f) for t, f in item[2].items()]
+                self.objects.append(o)
+            kinds.append((kind, z) if len(item) < 3 else (kind, z, item[2]))
+        self.places.append((x, pid, kinds))
+        return self
+
+    # Shorthands for what the levels place.
+    def sticks(self, x, z, count, spacing=1.5):
+        index = len(self.places)
+        self.place(x, *[("Dynomite", z)], name=f"Sticks {x:g}")
+        pid = f"place{index}"
+        # The first stick came with place(); the rest follow it along the track.
+        for i in range(1, count):
+            self.objects.append(obj(f"{pid}_s{i}", template="Dynomite", parent=pid, pos=(i * spacing, 0, z)))
+            self.places[-1][2].append(("Dynomite", z))
+        return self
+
+    def gates(self, x, left, right):
+        def item(spec, z):
+            if isinstance(spec, tuple):
+                template, operand = spec
+                return (template, z, {"GateOperation": {"amountDown": operand, "amountTop": operand}})
+            return (spec, z)
+        return self.place(x, item(left, GATE_Z), item(right, -GATE_Z), name=f"Gates {x:g}")
+
+    def rope(self, x):
+        self.pits.append((x, x + ROPE_LENGTH))
+        return self.place(x, ("RopeSlide", 0), name=f"Rope {x:g}")
+
+    def props(self, xs, z=5.5):
+        for i, x in enumerate(xs):
+            side = z if i % 2 == 0 else -z
+            self.place(x, ("spawn:Prop", side), ("spawn:Prop", -side * 1.15), name=f"Props {x:g}")
+        return self
+
+
+def ground_objects(track):
+    tiles, refs = [], []
+    for k in range(TILE_COUNT):
+        cx = TILE / 2 + k * TILE
+        if any(cx - TILE / 2 >= a + 1.0 and cx + TILE / 2 <= b - 1.0 for a, b in track.pits):
+            continue  # the pit under a rope
+        tiles.append(obj(f"tile{k}", template="GroundTile", parent="ground", pos=(cx, 0, 0)))
+        refs.append(f"#tile{k}")
+    start = [obj(f"startTile{k}", template="GroundTile", parent="track", pos=(-TILE / 2 - k * TILE, 0, 0))
+             for k in range(3)]
+    return [obj("ground", name="Ground", parent="track", comps=[comp("GroundParts", objectsToInit=refs)])] + tiles + start
+
+
+def level_scene(index, track, min_length, max_length, title):
+    track_objects = [
+        obj("track", name="Track", comps=[
+            comp("LevelInitialiser", _groundParts="#ground/GroundParts", levelFin="#finish",
+                 spawnPlaces=[f"#{pid}" for _, pid, _ in track.places], minLevelLanght=min_length,
+                 maxLevelLanght=max_length)]),
+        # Catches falling pieces of doors and walls; the runner's trigger stays clear of it.
+        obj("groundCollider", parent="track", pos=(150, -0.6, 0), comps=[solid((360, 1.0, 16))]),
+        obj("spawnPlaces", name="Spawn Places", parent="track"),
+    ]
+    objects = (flow_objects() + camera_objects() + player_objects() + ui_objects() + track_objects
+               + ground_objects(track) + track.objects + vault_objects(min_length))
+    write_json(f"scenes/Level{index}.json", {
+        "comment": f"{title}. " + GENERATED,
+        "objects": objects,
+    })
+
+
+# ---- The four levels -------------------------------------------------------------------------------------
+# Everything below x = 95 is always there (the shortest level is 100 long); places further on are trimmed
+# by the drawn level length. Each level's first 95 units hold every kind of track object.
+
+def level0():
+    t = Track()
+    t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
+    t.sticks(8, 0, 5)
+    t.gates(19, ("GatePlus", 10), ("GateMinus", 5))
+    t.place(23, ("Arch", 0), name="Arch 23")
+    t.place(25, ("Ramp", 0), name="Ramp 25")
+    t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
+    t.place(44, ("Obstacle", 0), name="Door 44")
+    t.place(48, ("TurnLeft", 0), name="Turn left 48")
+    t.place(54, ("TrapRow", 1.6), name="Mines 54")
+    t.sticks(54.5, -1.5, 3)
+    t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
+    t.place(67, ("TurnRight", 0), name="Turn right 67")
+    t.place(72, ("PoliceMan", 2.3), name="Guard 72")
+    t.sticks(70, -1.5, 3)
+    t.rope(78)
+    # Trimmed by shorter draws.
+    t.place(98, ("DynomiteStac", 0), name="Stack 98")
+    t.gates(104, "spawn:GoodGate", "spawn:BadGate")
+    t.place(112, ("spawn:Sticks", 0), name="Sticks 112")
+    t.place(120, ("Obstacle", 0), name="Door 120")
+    return t
+
+
+def level1():
+    t = Track()
+    t.props([3, 15, 27, 39, 51, 63, 75, 87, 99, 111, 123, 135, 147, 159])
+    t.place(6, ("DynomiteZigzag", 0), name="Sticks 6")
+    t.gates(17, "spawn:GoodGate", "spawn:BadGate")
+    t.place(23, ("TurnRight", 0), name="Turn right 23")
+    t.place(29, ("Trap", -1.6), ("DynomiteStac", 1.2), name="Mine and stack 29")
+    t.place(36, ("Ramp", 0), name="Ramp 36")
+    t.gates(42, ("GateMinus", 10), ("GatePlusBig", 15))
+    t.place(55, ("Obstacle", 0), name="Door 55")
+    t.place(60, ("PoliceMan", -2.3), name="Guard 60")
+    t.sticks(59, 1.5, 3)
+    t.place(66, ("TurnLeft", 0), name="Turn left 66")
+    t.gates(72, ("GateDivide", 2), ("GateMultiply", 2))
+    t.rope(78)
+    t.place(98, ("spawn:Sticks", 0), name="Sticks 98")
+    t.place(104, ("spawn:Hazard", 1.5), ("spawn:Stack", -1.5), name="Hazard and stack 104")
+    t.place(112, ("Obstacle", 0), name="Door 112")
+    t.gates(118, "spawn:BadGate", "spawn:GoodGate")
+    t.place(126, ("PoliceMan", 2.3), name="Guard 126")
+    t.sticks(124, -1.5, 4)
+    t.gates(134, ("GateMinus", 15), ("GatePlus", 15))
+    t.place(140, ("spawn:Sticks", 0), name="Sticks 140")
+    t.place(152, ("Obstacle", 0), name="Door 152")
+    t.place(157, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 157")
+    return t
+
+
+def level2():
+    t = Track()
+    t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170])
+    t.sticks(5, -1.2, 5)
+    t.place(6, ("spawn:Sticks", 1.5), name="Sticks 6")
+    t.place(15, ("DynomiteStac", 0), name="Stack 15")
+    t.gates(21, ("GateDivide", 2), ("GatePlus", 10))
+    t.place(28, ("Ramp", 0), name="Ramp 28")
+    t.place(34, ("TrapRow", 0), name="Mines 34")
+    t.sticks(33, 2.0, 3)
+    t.place(41, ("TurnLeft", 0), name="Turn left 41")
+    t.gates(47, ("GateMinus", 10), ("GateMultiply", 2))
+    t.place(58, ("Obstacle", 0), name="Door 58")
+    t.place(64, ("PoliceMan", 0), name="Guard 64")
+    t.sticks(62, 1.9, 2)
+    t.sticks(62, -1.9, 2)
+    t.place(70, ("TurnRight", 0), name="Turn right 70")
+    t.gates(76, ("GatePlusBig", 20), ("GateDivide3", 3))
+    t.rope(81)
+    t.place(100, ("spawn:Stack", 0), name="Stack 100")
+    t.place(108, ("Obstacle", 0), name="Door 108")
+    t.gates(114, "spawn:GoodGate", "spawn:BadGate")
+    t.place(122, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 122")
+    t.place(130, ("PoliceMan", -2.3), name="Guard 130")
+    t.sticks(128, 1.5, 4)
+    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.place(146, ("Obstacle", 0), name="Door 146")
+    t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
+    t.gates(160, "spawn:BadGate", "spawn:GoodGate")
+    t.place(168, ("spawn:Stack", -1.5), ("spawn:Hazard", 1.5), name="Stack 168")
+    return t
+
+
+def level3():
+    t = Track()
+    t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
+    t.sticks(5, 0, 5)
+    t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
+    t.gates(21, ("GatePlusBig", 20), ("GateMinus", 15))
+    t.place(27, ("TurnRight", 0), name="Turn right 27")
+    t.place(33, ("TrapRow", -1.5), ("DynomiteStac", 1.5), name="Mines and stack 33")
+    t.place(40, ("Ramp", 0), name="Ramp 40")
+    t.gates(47, ("GateDivide", 2), ("GateMultiply", 2))
+    t.place(60, ("Obstacle", 0), name="Door 60")
+    t.place(66, ("PoliceMan", 2.3), name="Guard 66")
+    t.sticks(64, -1.5, 4)
+    t.place(72, ("TurnLeft", 0), name="Turn left 72")
+    t.gates(78, ("GateMultiply3", 3), ("GateMinus", 20))
+    t.rope(83)
+    t.place(102, ("spawn:Sticks", 0), name="Sticks 102")
+    t.place(110, ("Obstacle", 0), name="Door 110")
+    t.gates(116, "spawn:GoodGate", "spawn:BadGate")
+    t.place(124, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 124")
+    t.place(131, ("spawn:Hazard", 0), name="Hazard 131")
+    t.sticks(130, 2.0, 3)
+    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.place(146, ("Obstacle", 0), name="Door 146")
+    t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
+    t.gates(160, "spawn:BadGate", "spawn:GoodGate")
+    t.place(168, ("Obstacle", 0), name="Door 168")
+    t.place(174, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 174")
+    t.gates(182, ("GateDivide", 2), ("GateMultiply", 2))
+    t.place(190, ("spawn:Sticks", 0), name="Sticks 190")
+    return t
+
+
+LEVELS = [
+    (level0, 100, 130, "Level 1: learn the gates, one door, one of each hazard"),
+    (level1, 110, 165, "Level 2: the good gate swaps sides; doors and guards further on"),
+    (level2, 120, 180, "Level 3: no starter gift, a guard in the middle of the track"),
+    (level3, 140, 200, "Level 4: long runs and multipliers for the big vault"),
+]
+
+
+def write_levels():
+    tracks = []
+    for index, (make, low, high, title) in enumerate(LEVELS):
+        track = make()
+        level_scene(index, track, low, high, title)
+        tracks.append((track, low, high))
+    write_json("build.json", {"scenes": [f"scenes/Level{i}.json" for i in range(len(LEVELS))]})
+    return tracks

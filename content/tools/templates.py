@@ -1,0 +1,417 @@
+"""The object templates (content/templates/) and shared materials (content/resources/Mat*.json)."""
+from content_kit import GENERATED, comp, label, mesh, obj, solid, trigger, write_json
+
+MATERIALS = {
+    "MatDynamite": ([0.86, 0.12, 0.1, 1], False),
+    "MatFuse": ([0.95, 0.85, 0.55, 1], False),
+    "MatBand": ([0.25, 0.18, 0.12, 1], False),
+    "MatGround": ([0.78, 0.66, 0.45, 1], False),
+    "MatGroundEdge": ([0.6, 0.48, 0.3, 1], False),
+    "MatGoodPanel": ([0.2, 0.8, 0.35, 0.45], True),
+    "MatBadPanel": ([0.9, 0.2, 0.2, 0.45], True),
+    "MatPost": ([0.9, 0.9, 0.92, 1], False),
+    "MatMine": ([0.2, 0.22, 0.2, 1], False),
+    "MatMineLight": ([1, 0.15, 0.1, 1], False),
+    "MatGuard": ([0.15, 0.25, 0.6, 1], False),
+    "MatSkin": ([0.95, 0.76, 0.6, 1], False),
+    "MatGun": ([0.1, 0.1, 0.1, 1], False),
+    "MatDoor": ([0.5, 0.32, 0.18, 1], False),
+    "MatFrame": ([0.35, 0.35, 0.38, 1], False),
+    "MatRamp": ([0.95, 0.75, 0.1, 1], False),
+    "MatArrow": ([1, 1, 1, 1], False),
+    "MatTurn": ([0.2, 0.55, 0.95, 1], False),
+    "MatRope": ([0.45, 0.3, 0.15, 1], False),
+    "MatWater": ([0.15, 0.45, 0.8, 1], False),
+    "MatBullet": ([1, 0.85, 0.2, 1], False),
+    "MatPlayer": ([0.95, 0.55, 0.1, 1], False),
+    "MatPlayerPants": ([0.2, 0.3, 0.5, 1], False),
+    "MatBackpack": ([0.4, 0.3, 0.2, 1], False),
+    "MatVaultWall": ([0.55, 0.55, 0.6, 1], False),
+    "MatVaultFloor": ([0.4, 0.4, 0.45, 1], False),
+    "MatGold": ([1, 0.8, 0.15, 1], False),
+    "MatVaultGate": ([0.3, 0.32, 0.35, 1], False),
+    "MatFinish": ([1, 1, 1, 1], False),
+    "MatCactus": ([0.25, 0.6, 0.3, 1], False),
+    "MatRock": ([0.5, 0.45, 0.4, 1], False),
+    "MatArch": ([0.85, 0.3, 0.6, 1], True),
+    "MatDetonator": ([0.8, 0.1, 0.1, 1], False),
+}
+
+
+def write_materials():
+    for name, (color, transparent) in MATERIALS.items():
+        write_json(f"resources/{name}.json",
+                   {"type": "Material", "comment": GENERATED, "fields": {"color": color, "transparent": transparent}})
+
+
+def effect(id, parent=None, pos=None, rot=None, play_on_awake=False, duration=0.6, burst=30, rate=0.0,
+           color=(1, 0.6, 0.1, 1), speed=(2, 5), life=(0.3, 0.8), size=0.25, gravity=0.0, shape="Sphere",
+           radius=0.3, looping=False, active=None, name=None, deactivate=False, seed=0, max_particles=200):
+    comps = [comp("ParticleEffect", duration=duration, looping=looping, playOnAwake=play_on_awake,
+                  rateOverTime=rate, bursts=[{"time": 0, "count": burst}] if burst else [],
+                  startLifetimeMin=life[0], startLifetimeMax=life[1], startSpeedMin=speed[0],
+                  startSpeedMax=speed[1], startSize=size, startColor=list(color), gravityModifier=gravity,
+                  shape=shape, shapeRadius=radius, maxParticles=max_particles,
+                  colorOverLifetimeStart=list(color), colorOverLifetimeEnd=[color[0], color[1], color[2], 0],
+                  sizeOverLifetimeStart=1, sizeOverLifetimeEnd=0.3, randomSeed=seed)]
+    if deactivate:
+        comps.append(comp("ParticleSystemDeactivater", m_Time=1.0))
+    return obj(id, name=name, parent=parent, pos=pos, rot=rot, active=active, comps=comps)
+
+
+def stick_model(prefix, parent, pos, scale=1.0, rot=(0, 0, 0)):
+    """One red stick with its fuse: a cylinder of height 0.7 standing on pos."""
+    s = scale
+    return [
+        obj(prefix, parent=parent, pos=pos, rot=rot, scale=(0.22 * s, 0.35 * s, 0.22 * s),
+            comps=[mesh("Cylinder", "MatDynamite")]),
+        obj(prefix + "Fuse", parent=prefix, pos=(0, 1.15, 0), scale=(0.2, 0.35, 0.2),
+            comps=[mesh("Cylinder", "MatFuse")]),
+    ]
+
+
+def bundle_model(prefix, parent, pos, scale=1.0):
+    """Five sticks strapped together."""
+    out = [obj(prefix, parent=parent, pos=pos, scale=(scale, scale, scale))]
+    offsets = [(0, 0), (0.24, 0), (-0.24, 0), (0.12, 0.2), (-0.12, 0.2)]
+    for i, (x, z) in enumerate(offsets):
+        out += stick_model(f"{prefix}S{i}", prefix, (x, 0.35, z))
+    out.append(obj(prefix + "Band", parent=prefix, pos=(0, 0.4, 0.07), scale=(0.75, 0.1, 0.5),
+                   comps=[mesh("Box", "MatBand")]))
+    return out
+
+
+def tpl_dynomite():
+    objs = [
+        obj("root", tag="Dynomite", comps=[trigger((0.9, 1.6, 0.9), (0, 0.8, 0))]),
+        obj("spinner", parent="root", pos=(0, 0.35, 0),
+            comps=[comp("Rotor3D", m_Axis=[0, 1, 0], m_Speed=120, m_UseUnscaledDeltaTime=False),
+                   comp("SinMovement3D", m_Axis=[0, 1, 0], m_Frequency=4, m_Amplitude=0.12,
+                        m_UseUnscaledDeltaTime=False)]),
+    ]
+    objs += stick_model("stick", "spinner", (0, 0, 0), rot=(0, 0, 25))
+    return objs
+
+
+def tpl_dynomite_stac():
+    objs = [
+        obj("root", tag="DynomiteStac", comps=[trigger((1.1, 1.6, 1.1), (0, 0.8, 0))]),
+        obj("spinner", parent="root", pos=(0, 0.2, 0),
+            comps=[comp("Rotor3D", m_Axis=[0, 1, 0], m_Speed=90, m_UseUnscaledDeltaTime=False),
+                   comp("SinMovement3D", m_Axis=[0, 1, 0], m_Frequency=3, m_Amplitude=0.1,
+                        m_UseUnscaledDeltaTime=False)]),
+    ]
+    objs += bundle_model("bundle", "spinner", (0, 0, 0), 1.3)
+    return objs
+
+
+def tpl_dynomite_row(count, spacing=1.5, zigzag=0.0):
+    objs = [obj("root")]
+    for i in range(count):
+        z = zigzag if i % 2 else -zigzag
+        objs.append(obj(f"stick{i}", template="Dynomite", parent="root", pos=(i * spacing, 0, z)))
+    return objs
+
+
+GATES = {
+    # template: (operation, amountDown, amountTop, panel material, sign colour)
+    "GatePlus": ("plus", 5, 20, "MatGoodPanel"),
+    "GatePlusBig": ("plus", 10, 30, "MatGoodPanel"),
+    "GateMultiply": ("multiplay", 2, 2, "MatGoodPanel"),
+    "GateMultiply3": ("multiplay", 3, 3, "MatGoodPanel"),
+    "GateMinus": ("munis", 5, 20, "MatBadPanel"),
+    "GateDivide": ("devide", 2, 2, "MatBadPanel"),
+    "GateDivide3": ("devide", 3, 3, "MatBadPanel"),
+}
+
+
+def tpl_gate(operation, down, top, panel):
+    # Half the track wide: two gates side by side leave the choice to the player.
+    return [
+        obj("root", comps=[
+            trigger((0.6, 3.0, 2.0), (0, 1.5, 0)),
+            comp("GateOperation", typeOperation=operation, amountDown=down, amountTop=top,
+                 pickUpDynomite="#dynamite"),
+            comp("GateSign", gateOperation="#root/GateOperation", signText="#sign/TextLabel"),
+        ]),
+        obj("panel", parent="root", pos=(0, 1.5, 0), scale=(0.08, 2.6, 1.9), comps=[mesh("Box", panel)]),
+        obj("postL", parent="root", pos=(0, 1.5, 1.0), scale=(0.15, 1.5, 0.15), comps=[mesh("Cylinder", "MatPost")]),
+        obj("postR", parent="root", pos=(0, 1.5, -1.0), scale=(0.15, 1.5, 0.15), comps=[mesh("Cylinder", "MatPost")]),
+        obj("top", parent="root", pos=(0, 3.0, 0), scale=(0.18, 0.18, 2.2), comps=[mesh("Box", "MatPost")]),
+        obj("sign", parent="root", pos=(-0.15, 1.9, 0),
+            comps=[label("", 12, (1, 1, 1, 1), "Center", world=True)]),
+    ] + bundle_model("dynamite", "root", (0, 3.15, 0), 0.8)
+
+
+def tpl_trap():
+    return [
+        obj("root", tag="Trap", comps=[
+            trigger((1.0, 0.8, 1.0), (0, 0.4, 0)),
+            comp("ClaymorTrap", bangVFX="@MineExplosion", mineModel="#model", trigerCollider="#root/BoxVolume"),
+        ]),
+        obj("model", parent="root"),
+        obj("body", parent="model", pos=(0, 0.08, 0), scale=(0.8, 0.08, 0.8), comps=[mesh("Cylinder", "MatMine")]),
+        obj("light", parent="model", pos=(0, 0.2, 0), scale=(0.2, 0.2, 0.2),
+            comps=[mesh("Sphere", "MatMineLight"),
+                   comp("SinScale3D", m_FromScale=[0.15, 0.15, 0.15], m_ToScale=[0.25, 0.25, 0.25],
+                        m_Frequency=8, m_UseUnscaledDeltaTime=False)]),
+    ]
+
+
+def tpl_trap_row():
+    return [obj("root")] + [obj(f"mine{i}", template="Trap", parent="root", pos=(0, 0, (i - 1) * 1.1))
+                            for i in range(3)]
+
+
+def tpl_police_man():
+    # Faces -x (towards the runner); its own box is the body the runner can crash into, its child's box is
+    # the range in which it aims and shoots.
+    return [
+        obj("root", tag="PoliceMan", rot=(0, -90, 0), comps=[
+            trigger((0.9, 2.0, 0.9), (0, 1.0, 0)),
+            comp("AnimationController", controller="Guard"),
+            comp("ShotToPlayer", shootVFX="#muzzle/ParticleEffect", bullet="@Bullet", barellEnd="#barrelEnd",
+                 animPersonage="#root/AnimationController"),
+        ]),
+        obj("range", parent="root", comps=[
+            trigger((10.0, 3.0, 15.0), (0, 1.5, 7.5)),
+            comp("TriggerToShoot", mashRoot="#model", animPersonage="#root/AnimationController"),
+        ]),
+        obj("model", parent="root"),
+        obj("figure", parent="model"),
+        obj("legs", parent="figure", pos=(0, 0.45, 0), scale=(0.5, 0.9, 0.3), comps=[mesh("Box", "MatGun")]),
+        obj("torso", parent="figure", pos=(0, 1.25, 0), scale=(0.6, 0.7, 0.35), comps=[mesh("Box", "MatGuard")]),
+        obj("head", parent="figure", pos=(0, 1.8, 0), scale=(0.38, 0.38, 0.38), comps=[mesh("Sphere", "MatSkin")]),
+        obj("cap", parent="figure", pos=(0, 2.0, 0.05), scale=(0.42, 0.12, 0.5), comps=[mesh("Box", "MatGuard")]),
+        obj("armL", parent="figure", pos=(0.38, 1.5, 0)),
+        obj("armLMesh", parent="armL", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[mesh("Box", "MatGuard")]),
+        obj("armR", parent="figure", pos=(-0.38, 1.5, 0)),
+        obj("armRMesh", parent="armR", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[mesh("Box", "MatGuard")]),
+        obj("gun", parent="armR", pos=(0, -0.62, 0.12), scale=(0.1, 0.12, 0.35), comps=[mesh("Box", "MatGun")]),
+        obj("barrelEnd", parent="armR", pos=(0, -0.64, 0.35)),
+        effect("muzzle", parent="barrelEnd", burst=12, duration=0.15, speed=(1, 3), life=(0.05, 0.15), size=0.15,
+               color=(1, 0.9, 0.4, 1), shape="Cone", radius=0.05),
+    ]
+
+
+def tpl_bullet():
+    return [
+        obj("root", tag="Bullet", comps=[
+            comp("RigidBody", mass=0.1, useGravity=False, isKinematic=False, continuous=True),
+            comp("SphereVolume", isTrigger=True, radius=0.2),
+        ]),
+        obj("model", parent="root", scale=(0.18, 0.18, 0.18), comps=[mesh("Sphere", "MatBullet")]),
+    ]
+
+
+def tpl_tnt():
+    return [
+        obj("root", tag="TNT", comps=[
+            comp("RigidBody", mass=2.0, useGravity=True, isKinematic=False, continuous=True),
+            trigger((0.35, 0.35, 0.35)),
+        ]),
+        obj("spin", parent="root", comps=[comp("Rotor3D", m_Axis=[1, 0, 0], m_Speed=720,
+                                                m_UseUnscaledDeltaTime=False)]),
+    ] + stick_model("stick", "spin", (0, -0.2, 0)) + [
+        effect("spark", parent="stick", pos=(0, 1.6, 0), play_on_awake=True, looping=True, burst=0, rate=40,
+               duration=1, speed=(0.5, 1.5), life=(0.1, 0.3), size=0.12, color=(1, 0.9, 0.3, 1), radius=0.05),
+    ]
+
+
+def tpl_obstacle():
+    # The door stands at x = 0. Its throw zone lies far enough ahead for the thrown stick to reach the door
+    # before the runner reaches the lose zone just in front of it.
+    return [
+        obj("root", comps=[comp("ImpulseSource", amplitude=0.4, rotationAmplitude=2.5, duration=0.5, frequency=12)]),
+        obj("door", parent="root", pos=(0, 2.0, 0), scale=(0.5, 4.0, 5.2), comps=[
+            mesh("Box", "MatDoor"),
+            trigger((1, 1, 1)),
+            comp("Breakable", fragmentsX=1, fragmentsY=4, fragmentsZ=4, fragmentMass=2.0, fragmentLifetime=4.0,
+                 anchorBottom=False),
+            comp("DectructibleObstacle", dorColideBox="#door/BoxVolume", dorTrigColideBox="#throwZone/BoxVolume",
+                 dorTrigerLuseBox="#loseZone/BoxVolume", Bomb="#bomb/Bomb", explosionVFX="@Explosion",
+                 shakeSourse="#root/ImpulseSource"),
+        ]),
+        obj("bomb", parent="root", pos=(-0.7, 2.0, 0), comps=[comp("Bomb", radius=3.0, force=14.0)]),
+        obj("throwZone", tag="Obstacle", parent="root", pos=(-9.0, 1.0, 0), comps=[trigger((1.0, 2.0, 6.0))]),
+        obj("loseZone", tag="LuseObstacle", parent="root", pos=(-1.0, 1.0, 0), comps=[trigger((0.6, 2.0, 6.0))]),
+        obj("postL", parent="root", pos=(0, 2.25, 2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("postR", parent="root", pos=(0, 2.25, -2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("lintel", parent="root", pos=(0, 4.5, 0), scale=(0.6, 0.5, 6.2), comps=[mesh("Box", "MatFrame")]),
+        obj("sign", parent="root", pos=(-0.4, 5.3, 0), comps=[label("6+ TNT", 10, (1, 0.9, 0.3, 1), world=True)]),
+    ]
+
+
+def tpl_ramp():
+    objs = [
+        obj("root", tag="Ramp", comps=[trigger((6.0, 1.0, 5.2), (0, 0.5, 0))]),
+        obj("slab", parent="root", pos=(0, 0.03, 0), scale=(6.0, 0.06, 5.0), comps=[mesh("Box", "MatRamp")]),
+    ]
+    for i in range(3):
+        objs.append(obj(f"chevronL{i}", parent="root", pos=(-2 + i * 2, 0.07, 0.9), rot=(0, 45, 0),
+                        scale=(0.25, 0.03, 1.6), comps=[mesh("Box", "MatArrow")]))
+        objs.append(obj(f"chevronR{i}", parent="root", pos=(-2 + i * 2, 0.07, -0.9), rot=(0, -45, 0),
+                        scale=(0.25, 0.03, 1.6), comps=[mesh("Box", "MatArrow")]))
+    return objs
+
+
+def tpl_turn(tag, controller, side):
+    # A sliding deck: touching it starts its slide, which carries the runner to one side of the track.
+    return [
+        obj("root", tag=tag, comps=[
+            trigger((2.5, 1.5, 5.2), (0, 0.75, 0)),
+            comp("AnimationController", controller=controller, enabled=False),
+        ]),
+        obj("deck", parent="root", pos=(0, 0.04, 0), scale=(2.5, 0.08, 5.0), comps=[mesh("Box", "MatTurn")]),
+        obj("arrow", parent="root", pos=(0, 0.1, 0.3 * side), rot=(0, 0, 0), scale=(0.4, 0.04, 2.4),
+            comps=[mesh("Box", "MatArrow")]),
+        obj("head1", parent="root", pos=(0.35, 0.1, 1.3 * side), rot=(0, 45 * side, 0), scale=(0.3, 0.04, 1.0),
+            comps=[mesh("Box", "MatArrow")]),
+        obj("head2", parent="root", pos=(-0.35, 0.1, 1.3 * side), rot=(0, -45 * side, 0), scale=(0.3, 0.04, 1.0),
+            comps=[mesh("Box", "MatArrow")]),
+    ]
+
+
+ROPE_LENGTH = 15.0
+
+
+def tpl_rope():
+    # The handle rides the cable for ROPE_LENGTH units; the rope end's trigger lets go of the runner near the
+    # far side of the pit.
+    return [
+        obj("root"),
+        obj("handle", tag="RopeSlide", parent="root", comps=[
+            trigger((1.0, 3.0, 5.2), (0, 1.5, 0)),
+            comp("AnimationController", controller="RopeSlide", enabled=False),
+        ]),
+        obj("bar", parent="handle", pos=(0, 2.6, 0), rot=(90, 0, 0), scale=(0.12, 2.6, 0.12),
+            comps=[mesh("Cylinder", "MatRope")]),
+        obj("ropeEnd", tag="RopeEnd", parent="root", pos=(ROPE_LENGTH - 2.5, 1.5, 0),
+            comps=[trigger((3.0, 3.0, 5.2))]),
+        obj("cableL", parent="root", pos=(ROPE_LENGTH / 2, 3.4, 2.4), scale=(ROPE_LENGTH + 1, 0.06, 0.06),
+            comps=[mesh("Box", "MatRope")]),
+        obj("cableR", parent="root", pos=(ROPE_LENGTH / 2, 3.4, -2.4), scale=(ROPE_LENGTH + 1, 0.06, 0.06),
+            comps=[mesh("Box", "MatRope")]),
+        obj("pole0", parent="root", pos=(-0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
+        obj("pole1", parent="root", pos=(-0.5, 1.8, -2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
+        obj("pole2", parent="root", pos=(ROPE_LENGTH + 0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25),
+            comps=[mesh("Cylinder", "MatRope")]),
+        obj("pole3", parent="root", pos=(ROPE_LENGTH + 0.5, 1.8, -2.6), scale=(0.25, 1.8, 0.25),
+            comps=[mesh("Cylinder", "MatRope")]),
+        obj("water", parent="root", pos=(ROPE_LENGTH / 2, -0.6, 0), scale=(ROPE_LENGTH - 3, 0.1, 5.0),
+            comps=[mesh("Box", "MatWater")]),
+    ]
+
+
+def tpl_label(minus):
+    color = (1, 0.25, 0.2, 1) if minus else (0.3, 1, 0.35, 1)
+    return [obj("root", pos=(0, 2.6, 0.6 if minus else -0.6), comps=[
+        label("", 9, color, world=True),
+        comp("AnimationController", controller="LuseTNTText" if minus else "PickUpTNTText", enabled=False),
+        comp("PickUpText", _isMinus=minus, _pickUpText="#root/TextLabel", _textFly="#root/AnimationController"),
+    ])]
+
+
+def tpl_effect(color, burst, speed, life, size, gravity=0.0, shape="Sphere", radius=0.3, duration=0.6):
+    return [effect("root", play_on_awake=True, deactivate=True, color=color, burst=burst, speed=speed, life=life,
+                   size=size, gravity=gravity, shape=shape, radius=radius, duration=duration)]
+
+
+def tpl_ground_tile():
+    return [
+        obj("root"),
+        obj("top", parent="root", pos=(0, -0.1, 0), scale=(5.0, 0.2, 5.0), comps=[mesh("Box", "MatGround")]),
+        obj("edgeL", parent="root", pos=(0, -0.05, 2.65), scale=(5.0, 0.3, 0.3), comps=[mesh("Box", "MatGroundEdge")]),
+        obj("edgeR", parent="root", pos=(0, -0.05, -2.65), scale=(5.0, 0.3, 0.3), comps=[mesh("Box", "MatGroundEdge")]),
+    ]
+
+
+def tpl_cactus():
+    return [
+        # The random heading comes first, so the sway starts from it.
+        obj("root", comps=[comp("StartRotation3D", m_Axis=[0, 1, 0], m_RotationFrom=0, m_RotationTo=360),
+                           comp("AnimationController", controller="PropSway"),
+                           comp("RandomeAnimValua", anim="#root/AnimationController")]),
+        obj("trunk", parent="root", pos=(0, 1.2, 0), scale=(0.45, 1.2, 0.45), comps=[mesh("Capsule", "MatCactus")]),
+        obj("armA", parent="root", pos=(0.45, 1.4, 0), scale=(0.25, 0.5, 0.25), comps=[mesh("Capsule", "MatCactus")]),
+        obj("armB", parent="root", pos=(-0.4, 1.8, 0), scale=(0.22, 0.4, 0.22), comps=[mesh("Capsule", "MatCactus")]),
+    ]
+
+
+def tpl_rock():
+    return [
+        obj("root", comps=[comp("StartRotation3D", m_Axis=[0, 1, 0], m_RotationFrom=0, m_RotationTo=360)]),
+        obj("stone", parent="root", pos=(0, 0.4, 0), scale=(1.4, 0.9, 1.1),
+            comps=[mesh("Sphere", "MatRock"), comp("DynamicOclusion", oludeDistanse=60, meshRender="#stone/MeshRenderer")]),
+    ]
+
+
+def tpl_arch():
+    # Drawn over the track; it fades out as the camera passes under it.
+    return [
+        obj("root"),
+        obj("left", parent="root", pos=(0, 2.5, 3.2), scale=(0.4, 2.5, 0.4), comps=[mesh("Cylinder", "MatArch"),
+                                                                                  comp("DistanseFader")]),
+        obj("right", parent="root", pos=(0, 2.5, -3.2), scale=(0.4, 2.5, 0.4), comps=[mesh("Cylinder", "MatArch"),
+                                                                                    comp("DistanseFader")]),
+        obj("beam", parent="root", pos=(0, 5.2, 0), scale=(0.5, 0.5, 6.8), comps=[mesh("Box", "MatArch"),
+                                                                                comp("DistanseFader")]),
+    ]
+
+
+def all_templates():
+    t = {
+        "Dynomite": tpl_dynomite(),
+        "DynomiteStac": tpl_dynomite_stac(),
+        "DynomiteRow": tpl_dynomite_row(5),
+        "DynomiteRowShort": tpl_dynomite_row(3),
+        "DynomiteZigzag": tpl_dynomite_row(6, 1.4, 0.7),
+        "Trap": tpl_trap(),
+        "TrapRow": tpl_trap_row(),
+        "PoliceMan": tpl_police_man(),
+        "Bullet": tpl_bullet(),
+        "TNT": tpl_tnt(),
+        "Obstacle": tpl_obstacle(),
+        "Ramp": tpl_ramp(),
+        "TurnLeft": tpl_turn("TurnLeft", "TurnLeft", 1),
+        "TurnRight": tpl_turn("TurnRight", "TurnRight", -1),
+        "RopeSlide": tpl_rope(),
+        "PickUpTNTText": tpl_label(False),
+        "LuseTNTText": tpl_label(True),
+        "PickUpVFX": tpl_effect((1, 0.95, 0.4, 1), 24, (2, 4), (0.3, 0.6), 0.2, shape="Cone", radius=0.3),
+        "Explosion": tpl_effect((1, 0.5, 0.1, 1), 60, (4, 9), (0.4, 0.9), 0.5, gravity=0.2, radius=1.0),
+        "MineExplosion": tpl_effect((1, 0.35, 0.05, 1), 40, (3, 7), (0.3, 0.7), 0.4, gravity=0.3, radius=0.4),
+        "GroundTile": tpl_ground_tile(),
+        "Cactus": tpl_cactus(),
+        "Rock": tpl_rock(),
+        "Arch": tpl_arch(),
+    }
+    for name, (operation, down, top, panel) in GATES.items():
+        t[name] = tpl_gate(operation, down, top, panel)
+    return t
+
+
+def write_templates():
+    for name, objects in all_templates().items():
+        write_json(f"templates/{name}.json", {"comment": GENERATED, "objects": objects})
+
+
+# The catalogue the spawners pick from: every list holds at least one template.
+CATALOGUE = [
+    ("Sticks", ["DynomiteRow", "DynomiteRowShort", "DynomiteZigzag"]),
+    ("Stack", ["DynomiteStac"]),
+    ("GoodGate", ["GatePlus", "GatePlusBig"]),
+    ("Multiplier", ["GateMultiply", "GateMultiply3"]),
+    ("BadGate", ["GateMinus", "GateDivide"]),
+    ("Hazard", ["Trap", "TrapRow"]),
+    ("Guard", ["PoliceMan"]),
+    ("Prop", ["Cactus", "Rock"]),
+]
+
+
+def write_catalogue():
+    write_json("resources/Objects.json", {
+        "type": "SpawnableObjects",
+        "comment": GENERATED + " The spawners' catalogue: named lists of templates.",
+        "fields": {"objectList": [{"name": n, "objects": ["@" + t for t in ts]} for n, ts in CATALOGUE]},
+    })
