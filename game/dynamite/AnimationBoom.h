@@ -86,10 +86,10 @@ private:
     Effect boomVFXTwo;
     Effect boomVFXThree;
     Effect boomVFXFour;
-    Effect boomVFXFive; // at the vault gate
-    Animator vaultGate;  // the gate's opening, disabled until DetonateFive
+    Effect boomVFXFive;                                    // at the vault gate
+    Animator vaultGate;                                    // the gate's opening, disabled until DetonateFive
     platform::Ref<platform::ImpulseSource> _impulseSource; // the shake of each explosion
-    Animator x2Animator; // the reward labels, each disabled until its step
+    Animator x2Animator;                                   // the reward labels, each disabled until its step
     Animator x3Animator;
     Animator x4Animator;
     Animator x5Animator;

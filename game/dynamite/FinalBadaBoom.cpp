@@ -15,10 +15,10 @@ namespace
 {
 // The least count of tiers Two to Five.
 constexpr int kTierThresholds[FinalBadaBoom::kTierCount - 1] = {70, 90, 110, 130};
-constexpr float kRigStartDelay = 1.5f;   // seconds from the first call until the rig animates
-constexpr float kMoneyRainDelay = 0.5f;  // seconds from the rig's start until the money rains
-constexpr float kLoadNextLead = 0.5f;    // "IS FINAl" comes this much stateT before delay
-constexpr float kLoadNextWait = 0.5f;    // seconds a LoadNext waits
+constexpr float kRigStartDelay = 1.5f;  // seconds from the first call until the rig animates
+constexpr float kMoneyRainDelay = 0.5f; // seconds from the rig's start until the money rains
+constexpr float kLoadNextLead = 0.5f;   // "IS FINAl" comes this much stateT before delay
+constexpr float kLoadNextWait = 0.5f;   // seconds a LoadNext waits
 } // namespace
 
 int FinalBadaBoom::TierFor(int colectedDynomite)
@@ -60,7 +60,8 @@ void FinalBadaBoom::FinalBoom(int colectedDynomite)
 
 std::array<FinalBadaBoom::Rig, FinalBadaBoom::kTierCount> FinalBadaBoom::Rigs() const
 {
-    return {cameraTrackingOne, cameraTrackingTwo, cameraTrackingThree, cameraTrackingFour, cameraTrackingFive};
+    return {cameraTrackingOne, cameraTrackingTwo, cameraTrackingThree, cameraTrackingFour,
+            cameraTrackingFive};
 }
 
 WinUI* FinalBadaBoom::WinScreen() const

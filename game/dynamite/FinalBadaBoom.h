@@ -72,9 +72,9 @@ private:
     float delay = 1.0f; // seconds; "IS FINAl" once the calls' frame times pass delay - 0.5
     platform::Ref<platform::SceneObject> finalUI; // the win screen, carrying WinUI
 
-    bool starBoom = false;  // the finale has started
-    float stateT = 0.0f;    // one frame time per FinalBoom call, summed
-    int colectedTNT = 0;    // the count handed to the finale
-    int _chosenTier = 0;    // for run reports: 0 until the first call
+    bool starBoom = false; // the finale has started
+    float stateT = 0.0f;   // one frame time per FinalBoom call, summed
+    int colectedTNT = 0;   // the count handed to the finale
+    int _chosenTier = 0;   // for run reports: 0 until the first call
 };
 } // namespace Tandrel::Fusebolt

@@ -13,8 +13,7 @@ public:
     // Shows every piece whose world x is at most lastXPos + 4 and hides the others, in list order.
     void Init(float lastXPos);
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("objectsToInit", &GroundParts::objectsToInit);
         t.Method("Init", &GroundParts::Init);

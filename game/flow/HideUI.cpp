@@ -10,7 +10,8 @@
 
 void HideUI::Start()
 {
-    const std::vector<platform::Transform*> transforms = Object().GetComponentsInChildren<platform::Transform>();
+    const std::vector<platform::Transform*> transforms =
+        Object().GetComponentsInChildren<platform::Transform>();
     platform::Log::Debug(std::to_string(transforms.size()));
     const platform::Color clear = platform::Color::Clear();
     for (platform::Transform* transform : transforms)

@@ -28,8 +28,7 @@ public:
 
     void Awake() override;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("_groundParts", &LevelInitialiser::_groundParts)
             .Field("levelFin", &LevelInitialiser::levelFin)

@@ -26,10 +26,12 @@ void LooseGameUI::OnDisable()
 void LooseGameUI::Start()
 {
     if (restartButton)
-        restartButton->OnClick().AddListener([self = platform::Ref<LooseGameUI>(this)] {
-            if (self)
-                self->Restart();
-        });
+        restartButton->OnClick().AddListener(
+            [self = platform::Ref<LooseGameUI>(this)]
+            {
+                if (self)
+                    self->Restart();
+            });
 }
 
 void LooseGameUI::Restart()
@@ -44,5 +46,7 @@ void LooseGameUI::Restart()
         scenes->LoadScene(scenes->ActiveBuildIndex());
 }
 
-void LooseGameUI::OnLoose() {}
+void LooseGameUI::OnLoose()
+{
+}
 } // namespace Tandrel::Quenby::Player

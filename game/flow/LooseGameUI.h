@@ -25,8 +25,7 @@ public:
     // Wires the restart button.
     void Start() override;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("restartButton", &LooseGameUI::restartButton);
         t.Method("Restart", &LooseGameUI::Restart);

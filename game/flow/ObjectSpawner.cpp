@@ -17,13 +17,15 @@ constexpr const char* kCatalogueName = "Objects";
 } // namespace
 
 std::vector<std::string> ObjectSpawner::tempList;
-const Utils::ListToPopupAttribute ObjectSpawner::TypePopup{std::type_index(typeid(ObjectSpawner)), "tempList"};
+const Utils::ListToPopupAttribute ObjectSpawner::TypePopup{std::type_index(typeid(ObjectSpawner)),
+                                                           "tempList"};
 
 void ObjectSpawner::Awake()
 {
     platform::World& world = GetWorld();
     // Spawning belongs to play; an editor only shows the place.
-    if (auto* application = world.FindService<platform::Application>(); application && !application->IsPlaying())
+    if (auto* application = world.FindService<platform::Application>();
+        application && !application->IsPlaying())
         return;
 
     UpdateList();
@@ -41,7 +43,10 @@ void ObjectSpawner::Awake()
     world.Instantiate(*original, place.Position(), place.Rotation(), &place);
 }
 
-void ObjectSpawner::Update() { UpdateList(); }
+void ObjectSpawner::Update()
+{
+    UpdateList();
+}
 
 void ObjectSpawner::UpdateList()
 {
@@ -60,7 +65,12 @@ void ObjectSpawner::RefreshNames()
     tempList = popupList;
 }
 
-void ObjectSpawner::OnBeforeSerialize() { tempList = popupList; }
+void ObjectSpawner::OnBeforeSerialize()
+{
+    tempList = popupList;
+}
 
-void ObjectSpawner::OnAfterDeserialize() {}
+void ObjectSpawner::OnAfterDeserialize()
+{
+}
 } // namespace Tandrel::Orvalis::Level

@@ -29,11 +29,7 @@ public:
     void OnBeforeSerialize() override;
     void OnAfterDeserialize() override;
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("Type", &ObjectSpawner::Type);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("Type", &ObjectSpawner::Type); }
 
 private:
     void UpdateList();

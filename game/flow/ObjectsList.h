@@ -9,11 +9,10 @@
 
 struct ObjectsList
 {
-    std::string name;                                     // the kind of object
+    std::string name;                                          // the kind of object
     std::vector<platform::Ref<platform::SceneObject>> objects; // its templates ("@Name" in files)
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("name", &ObjectsList::name).Field("objects", &ObjectsList::objects);
     }

@@ -25,9 +25,5 @@ public:
     // name or the list holds no template. `random` is the engine's seeded source, so runs repeat.
     platform::SceneObject* GetRandomObjectFromType(const std::string& type, platform::Random& random) const;
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("objectList", &SpawnableObjects::objectList);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("objectList", &SpawnableObjects::objectList); }
 };

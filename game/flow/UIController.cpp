@@ -8,10 +8,12 @@
 void UIController::Start()
 {
     if (restart)
-        restart->OnClick().AddListener([self = platform::Ref<UIController>(this)] {
-            if (self)
-                self->Restart();
-        });
+        restart->OnClick().AddListener(
+            [self = platform::Ref<UIController>(this)]
+            {
+                if (self)
+                    self->Restart();
+            });
 }
 
 void UIController::Restart()

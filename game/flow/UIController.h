@@ -14,8 +14,7 @@ public:
     // Wires the restart button.
     void Start() override;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("restart", &UIController::restart);
         t.Method("Restart", &UIController::Restart);

@@ -42,10 +42,12 @@ void WinUI::Start()
         noadNextLevel->SetEnabled(true);
     for (const auto& button : {buttonWatchADS, buttonNo})
         if (button)
-            button->OnClick().AddListener([self = platform::Ref<WinUI>(this)] {
-                if (self)
-                    self->NextLevel();
-            });
+            button->OnClick().AddListener(
+                [self = platform::Ref<WinUI>(this)]
+                {
+                    if (self)
+                        self->NextLevel();
+                });
 }
 
 void WinUI::NextLevel()

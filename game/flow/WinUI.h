@@ -29,8 +29,7 @@ public:
     // Starts the screen's animation and wires both buttons to NextLevel.
     void Start() override;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("totalColectet", &WinUI::totalColectet)
             .Field("finalColectText", &WinUI::finalColectText)

@@ -61,7 +61,10 @@ protected:
             ADD_FAILURE() << "no " << name;
         return *o;
     }
-    DynomiteColectorController& Inventory() { return *Find("Player").GetComponent<DynomiteColectorController>(); }
+    DynomiteColectorController& Inventory()
+    {
+        return *Find("Player").GetComponent<DynomiteColectorController>();
+    }
     FinalBadaBoom& Finale() { return *Find("Vault").GetComponent<FinalBadaBoom>(); }
     WinUI& WinScreen() { return *Find("WinScreen").GetComponent<WinUI>(); }
     platform::AnimationController& Controller(const std::string& name)
@@ -85,8 +88,7 @@ protected:
         return out;
     }
     // Ticks until `done` holds (at most `limit` frames); false when it never did.
-    template <class F>
-    bool TickUntil(F done, int limit = 1200)
+    template <class F> bool TickUntil(F done, int limit = 1200)
     {
         for (int i = 0; i < limit; ++i)
         {
@@ -98,6 +100,7 @@ protected:
     }
     double Now() { return game.engine.GetTime().GameTime(); }
 
+    platform::LogCapture m_QuietLog; // the screens' debug lines stay out of the test output
     float m_Frame = 1.0f / 60.0f;
     Harness game{kContent};
 };
@@ -106,10 +109,10 @@ protected:
 
 struct TransferCase
 {
-    int count;          // sticks when the character crosses the finish line
-    int bundlesShown;   // bundles on the backpack then (10 single sticks and 3 bundles in the fixture)
-    int wallSticks;     // sticks the transfer puts on the wall
-    int finaleTick;     // the tick after Final() that first calls the finale
+    int count;        // sticks when the character crosses the finish line
+    int bundlesShown; // bundles on the backpack then (10 single sticks and 3 bundles in the fixture)
+    int wallSticks;   // sticks the transfer puts on the wall
+    int finaleTick;   // the tick after Final() that first calls the finale
 };
 
 TEST_F(FinaleTest, TheTransferMovesOneBundlePerTickThenFeedsTheFinaleAtEveryTick)
@@ -122,10 +125,12 @@ TEST_F(FinaleTest, TheTransferMovesOneBundlePerTickThenFeedsTheFinaleAtEveryTick
         LoadFinale(c.count, true);
         EXPECT_EQ(Shown("Bundle", 3), c.bundlesShown);
 
-        ASSERT_TRUE(TickUntil([&] { return Inventory().needTurnOffVis; })) << "the finish animation calls Final()";
+        ASSERT_TRUE(TickUntil([&] { return Inventory().needTurnOffVis; }))
+            << "the finish animation calls Final()";
         EXPECT_FALSE(Find("Counter").GetComponent<platform::TextLabel>()->Enabled()) << "hidden at the line";
         EXPECT_EQ(Shown("Stick", 10), 0);
-        EXPECT_EQ(Shown("Bundle", 3), c.bundlesShown > 0 ? c.bundlesShown - 1 : 0) << "the line takes one bundle";
+        EXPECT_EQ(Shown("Bundle", 3), c.bundlesShown > 0 ? c.bundlesShown - 1 : 0)
+            << "the line takes one bundle";
         EXPECT_TRUE(Find("TNTControlBox").ActiveSelf());
 
         for (int tick = 1; tick <= 4; ++tick)
@@ -168,7 +173,8 @@ TEST_F(FinaleTest, TheFirstCountPicksTheTierAndLaterCountsOnlyChangeTheNumber)
         platform::Transform& rigTransform = Find(rig).GetTransform();
         EXPECT_EQ(camera.GetComponent<platform::VirtualCamera>()->Follow(), &rigTransform);
         EXPECT_EQ(camera.GetTransform().Parent(), &rigTransform);
-        EXPECT_NEAR((camera.GetTransform().Position() - cameraAt).Magnitude(), 0.0f, 1e-4f) << "kept in place";
+        EXPECT_NEAR((camera.GetTransform().Position() - cameraAt).Magnitude(), 0.0f, 1e-4f)
+            << "kept in place";
         EXPECT_EQ(WinScreen().totalColectet, count);
         EXPECT_EQ(Find("Count").GetComponent<platform::TextLabel>()->Text(), std::to_string(count));
 
@@ -242,10 +248,10 @@ TEST_F(FinaleTest, EachDetonationStepBlowsItsWallShowsItsLabelAndShakesTheView)
     LoadFinale(0, false);
     game.Tick(1, m_Frame);
     auto& boom = *Find("RigOne").GetComponent<AnimationBoom>();
-    auto wall = [&](int i) -> platform::Breakable& {
-        return *Find("Wall" + std::to_string(i)).GetComponent<platform::Breakable>();
-    };
-    auto effectPlays = [&](int i) { return Find("Boom" + std::to_string(i)).GetComponent<platform::ParticleEffect>()->IsPlaying(); };
+    auto wall = [&](int i) -> platform::Breakable&
+    { return *Find("Wall" + std::to_string(i)).GetComponent<platform::Breakable>(); };
+    auto effectPlays = [&](int i)
+    { return Find("Boom" + std::to_string(i)).GetComponent<platform::ParticleEffect>()->IsPlaying(); };
     auto labelOn = [&](int k) { return Controller("X" + std::to_string(k)).Enabled(); };
     auto impulses = [&] { return game.runtime.cameras.ActiveImpulseCount(); };
     for (int i = 0; i < 3; ++i)
@@ -313,17 +319,23 @@ TEST_F(FinaleTest, AWallThatIsAlreadyInitialisedIsNotPreparedAgain)
 
 TEST_F(FinaleTest, EachPropDrawsItsOwnOffsetOnceFromTheSeed)
 {
-    auto offsets = [](std::uint64_t seed) {
+    auto offsets = [](std::uint64_t seed)
+    {
         Harness other(kContent, seed);
         other.Settings().SetInt(ProgressKeys::CurenetLevel, 3);
         EXPECT_TRUE(other.Load(kFinaleScene));
         other.Tick();
         std::vector<float> out;
         for (int i = 0; i < 3; ++i)
-            out.push_back(other.Find("Prop" + std::to_string(i))->GetComponent<platform::AnimationController>()->GetFloat("offset"));
+            out.push_back(other.Find("Prop" + std::to_string(i))
+                              ->GetComponent<platform::AnimationController>()
+                              ->GetFloat("offset"));
         other.Tick(30);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(other.Find("Prop" + std::to_string(i))->GetComponent<platform::AnimationController>()->GetFloat("offset"), out[i])
+            EXPECT_EQ(other.Find("Prop" + std::to_string(i))
+                          ->GetComponent<platform::AnimationController>()
+                          ->GetFloat("offset"),
+                      out[i])
                 << "drawn once";
         return out;
     };
@@ -342,7 +354,8 @@ TEST_F(FinaleTest, EachPropDrawsItsOwnOffsetOnceFromTheSeed)
 
 TEST_F(FinaleTest, FromTheFinishLineThroughTheBlastsToTheWinButtonAndTheNextScene)
 {
-    game.Settings().SetInt(ProgressKeys::Level, 1); // past the first launch, so the next scene keeps the total
+    game.Settings().SetInt(ProgressKeys::Level,
+                           1); // past the first launch, so the next scene keeps the total
     game.Settings().SetInt(ProgressKeys::TotalScore, 20);
     game.Settings().SetInt(ProgressKeys::CurenetLevel, 1);
     ASSERT_TRUE(game.Load(kFinaleScene));
@@ -358,9 +371,11 @@ TEST_F(FinaleTest, FromTheFinishLineThroughTheBlastsToTheWinButtonAndTheNextScen
 
     ASSERT_TRUE(TickUntil([&] { return Find("Wall1").GetComponent<platform::Breakable>()->IsBroken(); }));
     EXPECT_EQ(Shown("WallStick", 3), 0);
-    ASSERT_TRUE(TickUntil([&] { return Find("WinScreen").ActiveSelf(); })) << "the rig's last event shows the screen";
+    ASSERT_TRUE(TickUntil([&] { return Find("WinScreen").ActiveSelf(); }))
+        << "the rig's last event shows the screen";
     EXPECT_TRUE(Find("Wall2").GetComponent<platform::Breakable>()->IsActivated());
-    EXPECT_FALSE(Find("Wall3").GetComponent<platform::Breakable>()->IsInitialised()) << "tier Two stops at wall 2";
+    EXPECT_FALSE(Find("Wall3").GetComponent<platform::Breakable>()->IsInitialised())
+        << "tier Two stops at wall 2";
     EXPECT_TRUE(Controller("X2").Enabled());
     EXPECT_FALSE(Controller("X3").Enabled());
     EXPECT_TRUE(Find("MoneyRain").GetComponent<platform::ParticleEffect>()->IsPlaying());

@@ -35,7 +35,8 @@ public:
         using Tandrel::Template00::ProgressKeys::CurenetLevel;
         if (settings.GetInt(CurenetLevel) == 0)
             settings.SetInt(CurenetLevel, 1);
-        Starts().push_back({GetWorld().Service<platform::Scenes>().ActiveBuildIndex(), settings.GetInt(CurenetLevel),
+        Starts().push_back({GetWorld().Service<platform::Scenes>().ActiveBuildIndex(),
+                            settings.GetInt(CurenetLevel),
                             settings.GetInt(Tandrel::Template00::ProgressKeys::TotalScore)});
     }
 

@@ -48,7 +48,8 @@ public:
         if (m_Finished)
             return;
         platform::Transform& t = GetTransform();
-        t.SetPosition(t.Position() + platform::Vector3{speed, 0, 0} * GetWorld().Service<platform::Time>().DeltaTime());
+        t.SetPosition(t.Position() +
+                      platform::Vector3{speed, 0, 0} * GetWorld().Service<platform::Time>().DeltaTime());
     }
 
     void OnTriggerEnter(platform::Volume& other) override

@@ -65,6 +65,7 @@ protected:
         return out;
     }
 
+    platform::LogCapture m_QuietLog; // the screens' debug lines stay out of the test output
     Harness game{kContent};
 };
 
@@ -86,7 +87,8 @@ TEST(NextBuildIndex, CyclesTheFourLevelScenesAndSendsAnythingHigherToTheFirst)
 
 TEST_F(LevelEndTest, TheWinScreenLeavesEachSceneForTheNextBuildIndex)
 {
-    // The fixture's build list has five scenes, so index 4 shows that the bound is fixed, not the list's size.
+    // The fixture's build list has five scenes, so index 4 shows that the bound is fixed, not the list's
+    // size.
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 0}};
     for (auto [from, to] : cases)
     {
@@ -143,7 +145,8 @@ TEST_F(LevelEndTest, AWinAddsItsCountToTheTotalBeforeTheNextSceneReadsIt)
         EXPECT_EQ(Stored(ProgressKeys::TotalScore), c.expected) << c.storedTotal << " + " << c.collected;
         ASSERT_EQ(LevelCounterStandIn::Starts().size(), 1u);
         EXPECT_EQ(LevelCounterStandIn::Starts()[0].buildIndex, 2);
-        EXPECT_EQ(LevelCounterStandIn::Starts()[0].totalScore, c.expected) << "the next scene sees the new total";
+        EXPECT_EQ(LevelCounterStandIn::Starts()[0].totalScore, c.expected)
+            << "the next scene sees the new total";
     }
 }
 
@@ -177,8 +180,11 @@ TEST_F(LevelEndTest, EitherButtonGivesOneReportOneAdditionAndOneLoad)
             if (b.kind == platform::RecordedCallKind::Event)
             {
                 EXPECT_EQ(b.eventName, "level_finish");
-                const platform::StringParams expected{{"level_number", "2"}, {"level_count", "3"}, {"result", "win"},
-                                                      {"progress", "100"}, {"level_random", "true"}};
+                const platform::StringParams expected{{"level_number", "2"},
+                                                      {"level_count", "3"},
+                                                      {"result", "win"},
+                                                      {"progress", "100"},
+                                                      {"level_random", "true"}};
                 EXPECT_EQ(b.params, expected);
             }
         EXPECT_EQ(log.Count("NEXT LEVEL"), 1);
@@ -242,8 +248,11 @@ TEST_F(LevelEndTest, ALossRestartsTheSameSceneAndChangesNoSetting)
     for (const auto& b : game.clientB.Calls())
         if (b.kind == platform::RecordedCallKind::Event)
         {
-            const platform::StringParams expected{{"level_number", "2"}, {"level_count", "2"}, {"result", "restart"},
-                                                  {"progress", "100"}, {"level_random", "true"}};
+            const platform::StringParams expected{{"level_number", "2"},
+                                                  {"level_count", "2"},
+                                                  {"result", "restart"},
+                                                  {"progress", "100"},
+                                                  {"level_random", "true"}};
             EXPECT_EQ(b.params, expected);
         }
     EXPECT_EQ(game.clientB.Count(platform::RecordedCallKind::Event), 1u);
@@ -304,9 +313,8 @@ TEST_F(LevelEndTest, HideUIClearsTheImagesAndLabelsOfItsActiveSubtreeOnly)
     auto& underHiddenLabel = underHidden.AddComponent<platform::TextLabel>();
     hidden.SetActive(false);
     const platform::Color tint{0.2f, 0.4f, 0.6f, 0.8f};
-    for (platform::UiGraphic* g :
-         std::initializer_list<platform::UiGraphic*>{&rootImage, &titleLabel, &iconImage, &iconLabel, &hiddenImage,
-                                                     &underHiddenLabel})
+    for (platform::UiGraphic* g : std::initializer_list<platform::UiGraphic*>{
+             &rootImage, &titleLabel, &iconImage, &iconLabel, &hiddenImage, &underHiddenLabel})
         g->SetColor(tint);
     root.AddComponent<HideUI>();
 

@@ -109,10 +109,12 @@ TEST_F(LevelLengthTest, EachLoadPlacesTheFinishAtANewDrawnLength)
         lengths.insert(finish.x);
 
         // Everything at or past L - 5 is switched off, everything before it stays.
-        for (auto [name, x] : {std::pair{"Place20", 20.0f}, {"Place98", 98.0f}, {"Place140", 140.0f}, {"Place190", 190.0f}})
+        for (auto [name, x] :
+             {std::pair{"Place20", 20.0f}, {"Place98", 98.0f}, {"Place140", 140.0f}, {"Place190", 190.0f}})
             EXPECT_EQ(ActiveSelf(name), x < finish.x - 5.0f) << name << " with L = " << finish.x;
         for (int x = 0; x <= 200; x += 25)
-            EXPECT_EQ(ActiveSelf("Ground" + std::to_string(x)), x <= finish.x - 1.0f) << x << " with L = " << finish.x;
+            EXPECT_EQ(ActiveSelf("Ground" + std::to_string(x)), x <= finish.x - 1.0f)
+                << x << " with L = " << finish.x;
     }
     EXPECT_GT(lengths.size(), 5u) << "a restart draws a new length";
 }

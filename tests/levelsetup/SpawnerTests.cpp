@@ -78,13 +78,15 @@ TEST_F(SpawnerTest, AKindWithTwoTemplatesGivesEachAboutHalfTheTimeAndOnlyTheFirs
                 ++made[child];
     }
     const int total = 40 * kPickupSpawners;
-    EXPECT_EQ(made["StickPickup(Clone)"] + made["StackPickup(Clone)"], total) << "never the second Pickup list";
+    EXPECT_EQ(made["StickPickup(Clone)"] + made["StackPickup(Clone)"], total)
+        << "never the second Pickup list";
     EXPECT_NEAR(made["StickPickup(Clone)"], total / 2, total / 8);
 }
 
 TEST_F(SpawnerTest, TheSameSeedSpawnsTheSameObjects)
 {
-    auto run = [](std::uint64_t seed) {
+    auto run = [](std::uint64_t seed)
+    {
         Harness game(kData / "content", seed);
         EXPECT_TRUE(game.Load(kSpawners));
         return Spawned(game);
@@ -110,7 +112,8 @@ TEST_F(SpawnerTest, SpawnersShareTheCatalogueListNamesForTheEditor)
 
     EXPECT_EQ(ObjectSpawner::TypePopup.type, std::type_index(typeid(ObjectSpawner)));
     EXPECT_EQ(ObjectSpawner::TypePopup.name, "tempList");
-    EXPECT_EQ(platform::TypeRegistry::Global().Find<ObjectSpawner>()->fields.size(), 1u) << "only Type is stored";
+    EXPECT_EQ(platform::TypeRegistry::Global().Find<ObjectSpawner>()->fields.size(), 1u)
+        << "only Type is stored";
 }
 
 TEST_F(SpawnerTest, WithoutACatalogueTheErrorIsLoggedNothingSpawnsAndTheLevelGoesOn)
