@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
 
 missing=()

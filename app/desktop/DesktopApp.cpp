@@ -1,0 +1,230 @@
+// DesktopApp: start-up, the frame and the play loop of the desktop front-end.
+#include "app/desktop/DesktopApp.h"
+
+#include "game/flow/FlowTypes.h"
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/PngFile.h"
+#include "platform/storage/DataDirectory.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace desktop
+{
+namespace
+{
+constexpr float kFixedFrame = 1.0f / 60.0f;
+}
+
+DesktopApp::DesktopApp(DesktopOptions options) : m_Options(std::move(options))
+{
+}
+
+DesktopApp::~DesktopApp() = default;
+
+DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string& title)
+{
+    auto data = platform::DataDirectory::Create(m_Options.dataDir);
+    if (!data.IsReady())
+    {
+        error = data.error;
+        return StartResult::Failed;
+    }
+    m_DataFolder = data.folder;
+
+    switch (m_Window.Open(title, DesktopWindow::kDefaultSize, error))
+    {
+    case DesktopWindow::OpenResult::Opened:
+        break;
+    case DesktopWindow::OpenResult::NoDisplay:
+        return StartResult::NoDisplay;
+    case DesktopWindow::OpenResult::NoContext:
+        return StartResult::Failed;
+    }
+
+    Tandrel::Template00::RegisterFlowTypes();
+    platform::RuntimeConfig config;
+    config.seed = m_Options.seed;
+    config.contentRoot = m_Options.contentDir.empty() ? std::filesystem::path(FUSEBOLT_CONTENT_DIR)
+                                                      : std::filesystem::path(m_Options.contentDir);
+    config.dataFolder = m_DataFolder;
+    m_Runtime = std::make_unique<platform::Runtime>(config);
+
+    m_Drawer = std::make_unique<platform::GlesDrawer>(m_Runtime->engine);
+    if (!m_Drawer->Initialise(&DesktopWindow::ProcAddress, platform::FontAtlas::kDefaultFontPath, error))
+        return StartResult::Failed;
+    // Last among the systems: it draws what every other system has placed this frame.
+    m_Runtime->engine.AddSystem(*m_Drawer);
+    FollowWindowSize();
+    return StartResult::Started;
+}
+
+bool DesktopApp::LoadLevel(std::string& error)
+{
+    std::vector<std::string> problems;
+    if (m_Runtime->LoadBuildList(problems) && m_Runtime->LoadScene(m_Options.level))
+        return true;
+    for (const std::string& p : m_Runtime->scenes.LastProblems())
+        problems.push_back(p);
+    if (problems.empty())
+        problems.push_back("build index " + std::to_string(m_Options.level) + " cannot be loaded");
+    error.clear();
+    for (const std::string& p : problems)
+        error += (error.empty() ? "" : "\n") + p;
+    return false;
+}
+
+// ---- The frame
+// -------------------------------------------------------------------------------------------------
+
+bool DesktopApp::Frame(float seconds)
+{
+    PumpEvents();
+    if (m_QuitRequested)
+        return false;
+    m_Runtime->Tick(seconds);
+    if (m_ScreenshotRequested)
+        TakeScreenshot();
+    m_Window.Swap();
+    ApplySwapInterval();
+    return !m_QuitRequested;
+}
+
+void DesktopApp::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        if (event.type == SDL_QUIT)
+            m_QuitRequested = true;
+        else if (event.type == SDL_KEYDOWN)
+            HandleKey(event.key);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            FollowWindowSize();
+        m_Events.clear();
+        m_Pointer.Translate(event, m_Events);
+        for (const platform::PointerEvent& e : m_Events)
+            m_Runtime->input.Queue(e);
+    }
+}
+
+void DesktopApp::HandleKey(const SDL_KeyboardEvent& key)
+{
+    if (key.repeat)
+        return;
+    if (key.keysym.sym == SDLK_ESCAPE)
+        m_QuitRequested = true;
+    else if (key.keysym.sym == SDLK_F12)
+        RequestScreenshot();
+}
+
+void DesktopApp::FollowWindowSize()
+{
+    const platform::Vector2Int drawable = m_Window.DrawableSize();
+    if (drawable.x <= 0 || drawable.y <= 0)
+        return; // minimised: keep the last screen
+    // A desktop window has no notch or rounded corners: the whole screen is safe.
+    m_Runtime->input.SetScreen(drawable);
+    m_Drawer->SetViewport(drawable);
+    m_Pointer.SetScreen(drawable, m_Window.WindowSize());
+}
+
+void DesktopApp::ApplySwapInterval()
+{
+    // --frames runs as fast as it can: waiting for the screen would only slow checks down.
+    const int wanted = m_Options.frames > 0 ? 0 : m_Runtime->engine.GetApplication().VSyncCount();
+    if (wanted == m_SwapInterval)
+        return;
+    m_SwapInterval = wanted;
+    const bool taken = m_Window.SetSwapInterval(wanted);
+    m_VSyncOn = wanted > 0 && taken;
+    m_Pacer.Reset();
+}
+
+FramePacer::Clock::duration DesktopApp::PacingPeriod() const
+{
+    const platform::Application& application = m_Runtime->engine.GetApplication();
+    if (!m_VSyncOn)
+        return FramePacer::PeriodFor(application.TargetFrameRate());
+    // Vertical sync sets the pace and the target rate does not count. Some systems take a swap interval and
+    // never wait, though: a cap a tenth above the display's rate keeps such a loop from spinning, and never
+    // holds back a swap that does wait.
+    const int refresh = m_Window.RefreshRate() > 0 ? m_Window.RefreshRate() : FramePacer::kDefaultFrameRate;
+    const int interval = std::max(application.VSyncCount(), 1);
+    return FramePacer::PeriodFor(refresh * 11 / (10 * interval));
+}
+
+// ---- Playing
+// -----------------------------------------------------------------------------------------------------
+
+int DesktopApp::Run()
+{
+    if (m_Options.frames > 0)
+    {
+        for (int frame = 1; frame <= m_Options.frames; ++frame)
+        {
+            if (frame == m_Options.frames && !m_Options.screenshot.empty())
+                RequestScreenshot(m_Options.screenshot);
+            if (!Frame(kFixedFrame))
+                break;
+        }
+        return m_ScreenshotFailed ? 1 : 0;
+    }
+
+    using Clock = FramePacer::Clock;
+    Clock::time_point last = Clock::now();
+    float seconds = kFixedFrame;
+    while (Frame(seconds))
+    {
+        FramePacer::SleepUntil(m_Pacer.Next(Clock::now(), PacingPeriod()));
+        const Clock::time_point now = Clock::now();
+        seconds = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    return 0;
+}
+
+// ---- Screenshots
+// ---------------------------------------------------------------------------------------------------
+
+void DesktopApp::RequestScreenshot(std::filesystem::path file)
+{
+    m_ScreenshotRequested = true;
+    m_ScreenshotFile = std::move(file);
+}
+
+void DesktopApp::TakeScreenshot()
+{
+    m_ScreenshotRequested = false;
+    const std::filesystem::path file = m_ScreenshotFile.empty() ? NewScreenshotPath() : m_ScreenshotFile;
+    std::string error;
+    if (!WriteScreenshot(file, error))
+    {
+        m_ScreenshotFailed = true;
+        fmt::print(stderr, "fusebolt: screenshot not written: {}\n", error);
+        return;
+    }
+    fmt::print("fusebolt: screenshot written to {}\n", file.string());
+}
+
+bool DesktopApp::WriteScreenshot(const std::filesystem::path& file, std::string& error)
+{
+    return platform::WritePng(file, m_Drawer->ReadPixels(), error);
+}
+
+std::filesystem::path DesktopApp::NewScreenshotPath() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path file = m_DataFolder / fmt::format("screenshot-{}.png", stamp);
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = m_DataFolder / fmt::format("screenshot-{}-{}.png", stamp, n);
+    return file;
+}
+} // namespace desktop

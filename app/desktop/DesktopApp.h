@@ -1,0 +1,87 @@
+// DesktopApp: the desktop front-end put together: the window, the engine layer (platform::Runtime), the GL
+// drawer, the pointer and the frame pacing. main() runs it; tests drive it frame by frame.
+#pragma once
+
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/DesktopWindow.h"
+#include "app/desktop/FramePacer.h"
+#include "app/desktop/PointerTranslator.h"
+
+#include "platform/input/PointerEvent.h"
+#include "platform/render/GlesDrawer.h"
+#include "platform/runtime/Runtime.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktop
+{
+class DesktopApp
+{
+public:
+    enum class StartResult
+    {
+        Started,
+        NoDisplay, // nothing to open a window on; the headless front-end still plays
+        Failed     // no data folder, no GL ES 3 context, no font: `error` says which
+    };
+
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Prepares the data folder, opens the window and starts the engine and the drawer. `title` names the
+    // window.
+    StartResult Start(std::string& error, const std::string& title = "Fusebolt");
+    // Reads the build list and loads the chosen level; false with every problem in `error`.
+    bool LoadLevel(std::string& error);
+
+    // One frame of `seconds` of real time: the window's events, the engine's frame (it draws at the render
+    // step), a screenshot if one was asked for, then the picture is shown. False once the player quit.
+    bool Frame(float seconds);
+    // Plays until the player quits, pacing frames to the game's target rate when vertical sync is off; with
+    // --frames, runs that many unpaced frames of 1/60 s and writes the --screenshot. Returns an exit code.
+    int Run();
+
+    // Writes the frame drawn last (call between the engine's frame and the swap: Frame does).
+    bool WriteScreenshot(const std::filesystem::path& file, std::string& error);
+    // Asks for a screenshot of the next frame; "" = a new file in the data folder (what F12 does).
+    void RequestScreenshot(std::filesystem::path file = {});
+
+    platform::Runtime& GetRuntime() { return *m_Runtime; }
+    platform::GlesDrawer& Drawer() { return *m_Drawer; }
+    DesktopWindow& Window() { return m_Window; }
+    const std::filesystem::path& DataFolder() const { return m_DataFolder; }
+    bool QuitRequested() const { return m_QuitRequested; }
+
+private:
+    void PumpEvents();
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void FollowWindowSize();
+    void ApplySwapInterval();
+    FramePacer::Clock::duration PacingPeriod() const;
+    void TakeScreenshot();
+    std::filesystem::path NewScreenshotPath() const;
+
+    DesktopOptions m_Options;
+    std::filesystem::path m_DataFolder;
+    // Declared in this order so the drawer goes first (it needs the engine and the GL context), then the
+    // engine, then the window with its context.
+    DesktopWindow m_Window;
+    std::unique_ptr<platform::Runtime> m_Runtime;
+    std::unique_ptr<platform::GlesDrawer> m_Drawer;
+
+    PointerTranslator m_Pointer;
+    FramePacer m_Pacer;
+    std::vector<platform::PointerEvent> m_Events;
+    bool m_QuitRequested = false;
+    bool m_ScreenshotRequested = false;
+    std::filesystem::path m_ScreenshotFile;
+    bool m_ScreenshotFailed = false;
+    int m_SwapInterval = -1; // as last applied; -1 before the first frame
+    bool m_VSyncOn = false;  // the system took the swap interval the game asked for
+};
+} // namespace desktop

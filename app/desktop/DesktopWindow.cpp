@@ -1,0 +1,130 @@
+// DesktopWindow: SDL video start-up, the window and its GL context.
+#include "app/desktop/DesktopWindow.h"
+
+namespace desktop
+{
+DesktopWindow::~DesktopWindow()
+{
+    Close();
+}
+
+DesktopWindow::OpenResult DesktopWindow::Open(const std::string& title, platform::Vector2Int size,
+                                              std::string& error)
+{
+    Close();
+    // Mouse events SDL makes up from touches are dropped by the pointer translator; never the other way
+    // round.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = SDL_GetError();
+        return OpenResult::NoDisplay;
+    }
+    m_VideoStarted = true;
+    // With no X server and no Wayland compositor SDL quietly falls back to an invisible window; only a run
+    // that asks for such a driver by name (tests, checks) wants one.
+    if (!IsInvisibleDriverWanted())
+    {
+        error = "SDL found no X11 or Wayland display (is DISPLAY or WAYLAND_DISPLAY set?)";
+        Close();
+        return OpenResult::NoDisplay;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                flags);
+    if (!m_Window)
+    {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        Close();
+        return OpenResult::NoContext;
+    }
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context)
+    {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        Close();
+        return OpenResult::NoContext;
+    }
+    SDL_GL_MakeCurrent(m_Window, m_Context);
+    return OpenResult::Opened;
+}
+
+bool DesktopWindow::IsInvisibleDriverWanted() const
+{
+    const std::string driver = VideoDriver();
+    if (driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
+int DesktopWindow::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    const int display = m_Window ? SDL_GetWindowDisplayIndex(m_Window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+void DesktopWindow::Close()
+{
+    if (m_Context)
+        SDL_GL_DeleteContext(m_Context);
+    m_Context = nullptr;
+    if (m_Window)
+        SDL_DestroyWindow(m_Window);
+    m_Window = nullptr;
+    if (m_VideoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_VideoStarted = false;
+}
+
+platform::Vector2Int DesktopWindow::DrawableSize() const
+{
+    int w = 0, h = 0;
+    if (m_Window)
+        SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return {w, h};
+}
+
+platform::Vector2Int DesktopWindow::WindowSize() const
+{
+    int w = 0, h = 0;
+    if (m_Window)
+        SDL_GetWindowSize(m_Window, &w, &h);
+    return {w, h};
+}
+
+std::string DesktopWindow::VideoDriver() const
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+bool DesktopWindow::SetSwapInterval(int interval)
+{
+    return m_Context && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void DesktopWindow::Swap()
+{
+    if (m_Window)
+        SDL_GL_SwapWindow(m_Window);
+}
+
+void* DesktopWindow::ProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+} // namespace desktop

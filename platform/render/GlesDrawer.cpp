@@ -1,0 +1,475 @@
+// GlesDrawer: GL resources and the passes of a frame.
+#include "platform/render/GlesDrawer.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/ScreenSize.h"
+#include "platform/object/World.h"
+#include "platform/render/GlesShaders.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiImage.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace platform
+{
+namespace
+{
+constexpr size_t kKinds = 6;
+constexpr GLsizei kInstanceStride = sizeof(MeshInstanceData);
+
+const void* Offset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// "OpenGL ES 3.2 Mesa 22.3.6", or "OpenGL ES 3.0 (WebGL 2.0)" in a browser.
+bool IsGles3(const char* version)
+{
+    const char* prefix = "OpenGL ES ";
+    const size_t n = std::strlen(prefix);
+    return std::strncmp(version, prefix, n) == 0 && version[n] >= '3' && version[n] <= '9';
+}
+
+Matrix4x4 ScreenProjection(Vector2Int screen)
+{
+    Matrix4x4 m = Matrix4x4::Identity();
+    m.Set(0, 0, 2.0f / static_cast<float>(screen.x));
+    m.Set(1, 1, 2.0f / static_cast<float>(screen.y));
+    m.Set(2, 2, -1.0f);
+    m.Set(0, 3, -1.0f);
+    m.Set(1, 3, -1.0f);
+    return m;
+}
+
+Vector3 Normalised(Vector3 v, Vector3 fallback)
+{
+    const float length = v.Magnitude();
+    return length > 1e-6f ? v / length : fallback;
+}
+} // namespace
+
+GlesDrawer::GlesDrawer(Engine& engine) : m_Engine(engine)
+{
+}
+
+GlesDrawer::~GlesDrawer()
+{
+    m_Engine.RemoveSystem(*this);
+    Release();
+}
+
+bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fontFile, std::string& error)
+{
+    Release();
+    if (!m_Gl.Load(loader, error))
+        return false;
+    const auto* version = reinterpret_cast<const char*>(m_Gl.getString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(m_Gl.getString(GL_RENDERER));
+    if (!version)
+    {
+        error = "no GL context is current";
+        return false;
+    }
+    if (!IsGles3(version))
+    {
+        error = std::string("the drawer needs OpenGL ES 3.0 or WebGL 2, the context is ") + version;
+        return false;
+    }
+    m_Description = std::string(version) + " on " + (renderer ? renderer : "an unnamed renderer");
+    if (!m_Font.Load(fontFile, error))
+        return false;
+    if (!m_MeshProgram.Build(m_Gl, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !m_SpriteProgram.Build(m_Gl, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
+    {
+        Release();
+        return false;
+    }
+    m_MeshViewProjection = m_MeshProgram.Uniform(m_Gl, "u_ViewProjection");
+    m_MeshToLight = m_MeshProgram.Uniform(m_Gl, "u_ToLight");
+    m_MeshAmbient = m_MeshProgram.Uniform(m_Gl, "u_Ambient");
+    m_SpriteTransform = m_SpriteProgram.Uniform(m_Gl, "u_Transform");
+    m_SpriteAtlas = m_SpriteProgram.Uniform(m_Gl, "u_Atlas");
+
+    m_Gl.genBuffers(1, &m_InstanceBuffer);
+    if (!BuildMeshes(error))
+    {
+        Release();
+        return false;
+    }
+    BuildSpriteBuffer();
+    UploadAtlas();
+    if (GLenum problem = m_Gl.getError(); problem != GL_NO_ERROR)
+    {
+        error = "GL error " + std::to_string(problem) + " while setting up the drawer";
+        Release();
+        return false;
+    }
+    m_Ready = true;
+    return true;
+}
+
+bool GlesDrawer::BuildMeshes(std::string& error)
+{
+    for (size_t k = 0; k < kKinds; ++k)
+    {
+        const Mesh& mesh = PrimitiveMesh(static_cast<PrimitiveKind>(k));
+        if (mesh.vertices.size() != mesh.normals.size() || mesh.indices.empty())
+        {
+            error = "primitive mesh " + std::to_string(k) + " has no usable geometry";
+            return false;
+        }
+        std::vector<float> interleaved;
+        interleaved.reserve(mesh.vertices.size() * 6);
+        for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        {
+            const Vector3 p = mesh.vertices[i], n = mesh.normals[i];
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        GpuMesh& gpu = m_Meshes[k];
+        m_Gl.genVertexArrays(1, &gpu.vertexArray);
+        m_Gl.bindVertexArray(gpu.vertexArray);
+        m_Gl.genBuffers(1, &gpu.vertices);
+        m_Gl.bindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                        interleaved.data(), GL_STATIC_DRAW);
+        m_Gl.enableVertexAttribArray(shaders::kPosition);
+        m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
+        m_Gl.enableVertexAttribArray(shaders::kNormal);
+        m_Gl.vertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                                 Offset(3 * sizeof(float)));
+        m_Gl.genBuffers(1, &gpu.indices);
+        m_Gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+        m_Gl.bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                        mesh.indices.data(), GL_STATIC_DRAW);
+        gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        // The per-instance attributes advance once per instance; DrawBatch points them at its instances.
+        for (unsigned a = shaders::kModel; a <= shaders::kInstanceColor; ++a)
+        {
+            m_Gl.enableVertexAttribArray(a);
+            m_Gl.vertexAttribDivisor(a, 1);
+        }
+    }
+    m_Gl.bindVertexArray(0);
+    return true;
+}
+
+void GlesDrawer::BuildSpriteBuffer()
+{
+    m_Gl.genVertexArrays(1, &m_SpriteArray);
+    m_Gl.bindVertexArray(m_SpriteArray);
+    m_Gl.genBuffers(1, &m_SpriteBuffer);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteBuffer);
+    const GLsizei stride = sizeof(SpriteVertex);
+    m_Gl.enableVertexAttribArray(shaders::kPosition);
+    m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                             Offset(offsetof(SpriteVertex, x)));
+    m_Gl.enableVertexAttribArray(shaders::kUv);
+    m_Gl.vertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, u)));
+    m_Gl.enableVertexAttribArray(shaders::kColor);
+    m_Gl.vertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                             Offset(offsetof(SpriteVertex, r)));
+    m_Gl.bindVertexArray(0);
+}
+
+void GlesDrawer::UploadAtlas()
+{
+    m_Gl.genTextures(1, &m_AtlasTexture);
+    m_Gl.activeTexture(GL_TEXTURE0);
+    m_Gl.bindTexture(GL_TEXTURE_2D, m_AtlasTexture);
+    m_Gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_Gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                    m_Font.Pixels().data());
+    // Small text samples the glyphs shrunk: mipmaps keep it from sparkling.
+    m_Gl.generateMipmap(GL_TEXTURE_2D);
+    m_Gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    m_Gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_Gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_Gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlesDrawer::Release()
+{
+    m_Ready = false;
+    // Nothing was made unless the functions were loaded.
+    if (!m_Gl.deleteBuffers)
+        return;
+    for (GpuMesh& gpu : m_Meshes)
+    {
+        if (gpu.vertexArray)
+            m_Gl.deleteVertexArrays(1, &gpu.vertexArray);
+        if (gpu.vertices)
+            m_Gl.deleteBuffers(1, &gpu.vertices);
+        if (gpu.indices)
+            m_Gl.deleteBuffers(1, &gpu.indices);
+        gpu = GpuMesh{};
+    }
+    for (GLuint* buffer : {&m_InstanceBuffer, &m_SpriteBuffer})
+    {
+        if (*buffer)
+            m_Gl.deleteBuffers(1, buffer);
+        *buffer = 0;
+    }
+    if (m_SpriteArray)
+        m_Gl.deleteVertexArrays(1, &m_SpriteArray);
+    m_SpriteArray = 0;
+    if (m_AtlasTexture)
+        m_Gl.deleteTextures(1, &m_AtlasTexture);
+    m_AtlasTexture = 0;
+    m_MeshProgram.Release(m_Gl);
+    m_SpriteProgram.Release(m_Gl);
+}
+
+// ---- A frame
+// -------------------------------------------------------------------------------------------------
+
+void GlesDrawer::OnRender()
+{
+    Draw(m_Engine.GetWorld());
+}
+
+void GlesDrawer::Draw(World& world)
+{
+    m_Stats = DrawStats{};
+    if (!m_Ready)
+        return;
+    const Camera* camera = Camera::Main(world);
+    m_List.Collect(world, camera);
+    BeginFrame(camera);
+    if (camera)
+    {
+        const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+        DrawMeshes(m_List.Opaque(), viewProjection, false);
+        DrawMeshes(m_List.Transparent(), viewProjection, true);
+        DrawWorldSprites(*camera, viewProjection);
+    }
+    DrawScreenUi(world);
+    m_Stats.opaqueMeshes = static_cast<int>(m_List.Opaque().size());
+    m_Stats.transparentMeshes = static_cast<int>(m_List.Transparent().size());
+    m_Stats.particles = camera ? static_cast<int>(m_List.Particles().size()) : 0;
+}
+
+void GlesDrawer::BeginFrame(const Camera* camera)
+{
+    const Color background = camera ? camera->BackgroundColor() : Color::Black();
+    m_Gl.viewport(0, 0, m_Viewport.x, m_Viewport.y);
+    m_Gl.depthMask(GL_TRUE);
+    m_Gl.clearColor(background.r, background.g, background.b, 1.0f);
+    m_Gl.clearDepthf(1.0f);
+    m_Gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_Gl.enable(GL_DEPTH_TEST);
+    m_Gl.depthFunc(GL_LEQUAL);
+    m_Gl.enable(GL_CULL_FACE);
+    m_Gl.cullFace(GL_BACK);
+    m_Gl.frontFace(GL_CW);
+    m_Gl.disable(GL_BLEND);
+    // Colour blends by its alpha; the framebuffer's alpha collects coverage so screenshots stay opaque.
+    m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlesDrawer::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProjection,
+                            bool transparent)
+{
+    if (draws.empty())
+        return;
+    m_Instances.clear();
+    for (const MeshDraw& d : draws)
+        m_Instances.push_back(d.instance);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(MeshInstanceData)),
+                    m_Instances.data(), GL_STREAM_DRAW);
+
+    m_Gl.useProgram(m_MeshProgram.Id());
+    m_Gl.uniformMatrix4fv(m_MeshViewProjection, 1, GL_FALSE, viewProjection.m.data());
+    const Vector3 toLight = Normalised(kToLight, Vector3::Up());
+    m_Gl.uniform3f(m_MeshToLight, toLight.x, toLight.y, toLight.z);
+    m_Gl.uniform1f(m_MeshAmbient, kAmbient);
+    m_Gl.enable(GL_CULL_FACE);
+    m_Gl.depthMask(transparent ? GL_FALSE : GL_TRUE);
+    if (transparent)
+        m_Gl.enable(GL_BLEND);
+    else
+        m_Gl.disable(GL_BLEND);
+
+    // Runs of the same mesh and winding share one instanced draw; for transparent meshes the runs follow the
+    // back-to-front order, so blending stays right.
+    for (size_t first = 0; first < draws.size();)
+    {
+        size_t end = first + 1;
+        while (end < draws.size() && draws[end].kind == draws[first].kind &&
+               draws[end].mirrored == draws[first].mirrored)
+            ++end;
+        m_Gl.frontFace(draws[first].mirrored ? GL_CCW : GL_CW);
+        DrawBatch(draws[first].kind, first, end - first);
+        first = end;
+    }
+    m_Gl.frontFace(GL_CW);
+    m_Gl.bindVertexArray(0);
+}
+
+void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
+{
+    const GpuMesh& gpu = m_Meshes[static_cast<size_t>(kind)];
+    m_Gl.bindVertexArray(gpu.vertexArray);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    const size_t base = first * sizeof(MeshInstanceData);
+    for (unsigned c = 0; c < 4; ++c)
+        m_Gl.vertexAttribPointer(shaders::kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                 Offset(base + offsetof(MeshInstanceData, model) + c * 4 * sizeof(float)));
+    for (unsigned c = 0; c < 3; ++c)
+        m_Gl.vertexAttribPointer(
+            shaders::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+            Offset(base + offsetof(MeshInstanceData, normalMatrix) + c * 3 * sizeof(float)));
+    m_Gl.vertexAttribPointer(shaders::kInstanceColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                             Offset(base + offsetof(MeshInstanceData, color)));
+    m_Gl.drawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, Offset(0),
+                               static_cast<GLsizei>(count));
+    ++m_Stats.drawCalls;
+}
+
+void GlesDrawer::DrawWorldSprites(const Camera& camera, const Matrix4x4& viewProjection)
+{
+    const Transform& view = camera.GetTransform();
+    const Vector3 right = view.Right(), up = view.Up();
+    for (const ParticleView& p : m_List.Particles())
+    {
+        if (!(p.color.a > 0.0f) || !(p.size > 0.0f))
+            continue;
+        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
+                                    p.position + r - u};
+        AddQuad(corners, m_Font.Disc(), p.color);
+    }
+    for (const UiWorldLabel& label : m_List.WorldLabels())
+    {
+        if (!(label.color.a > 0.0f) || !label.label)
+            continue;
+        // One line is fontSize / 10 world units tall at a scale of 1.
+        const float em = label.label->FontSize() / 10.0f / m_Font.LineHeight();
+        AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position,
+                      right * label.scale.x, up * label.scale.y, 0.0f, 0.0f, label.color);
+    }
+    for (const UiDrawItem& item : m_List.UiItems())
+        if (!item.screenSpace)
+            AddUiItem(item);
+    if (m_Sprites.empty())
+        return;
+    m_Gl.disable(GL_CULL_FACE);
+    m_Gl.enable(GL_DEPTH_TEST);
+    m_Gl.depthMask(GL_FALSE);
+    m_Gl.enable(GL_BLEND);
+    FlushSprites(viewProjection);
+}
+
+void GlesDrawer::DrawScreenUi(World& world)
+{
+    for (const UiDrawItem& item : m_List.UiItems())
+        if (item.screenSpace)
+            AddUiItem(item);
+    m_Stats.uiItems = static_cast<int>(m_List.UiItems().size());
+    if (m_Sprites.empty())
+        return;
+    m_Gl.disable(GL_CULL_FACE);
+    m_Gl.disable(GL_DEPTH_TEST);
+    m_Gl.depthMask(GL_FALSE);
+    m_Gl.enable(GL_BLEND);
+    FlushSprites(ScreenProjection(ScreenSizeOf(world)));
+}
+
+void GlesDrawer::FlushSprites(const Matrix4x4& transform)
+{
+    m_Gl.useProgram(m_SpriteProgram.Id());
+    m_Gl.uniformMatrix4fv(m_SpriteTransform, 1, GL_FALSE, transform.m.data());
+    m_Gl.activeTexture(GL_TEXTURE0);
+    m_Gl.bindTexture(GL_TEXTURE_2D, m_AtlasTexture);
+    m_Gl.uniform1i(m_SpriteAtlas, 0);
+    m_Gl.bindVertexArray(m_SpriteArray);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteBuffer);
+    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Sprites.size() * sizeof(SpriteVertex)),
+                    m_Sprites.data(), GL_STREAM_DRAW);
+    m_Gl.drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Sprites.size()));
+    m_Gl.bindVertexArray(0);
+    ++m_Stats.drawCalls;
+    m_Sprites.clear();
+}
+
+// ---- Quads
+// -----------------------------------------------------------------------------------------------------
+
+void GlesDrawer::AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color)
+{
+    // Corners: bottom-left, top-left, top-right, bottom-right; the region's (u0, v0) is its bottom-left.
+    const SpriteVertex bl{corners[0].x, corners[0].y, corners[0].z, uv.u0,  uv.v0,
+                          color.r,      color.g,      color.b,      color.a};
+    const SpriteVertex tl{corners[1].x, corners[1].y, corners[1].z, uv.u0,  uv.v1,
+                          color.r,      color.g,      color.b,      color.a};
+    const SpriteVertex tr{corners[2].x, corners[2].y, corners[2].z, uv.u1,  uv.v1,
+                          color.r,      color.g,      color.b,      color.a};
+    const SpriteVertex br{corners[3].x, corners[3].y, corners[3].z, uv.u1,  uv.v0,
+                          color.r,      color.g,      color.b,      color.a};
+    m_Sprites.insert(m_Sprites.end(), {bl, tl, tr, bl, tr, br});
+}
+
+void GlesDrawer::AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
+                               Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color)
+{
+    m_Glyphs.clear();
+    m_Font.Layout(text, em, alignment, boxWidth, boxHeight, m_Glyphs);
+    for (const GlyphQuad& g : m_Glyphs)
+    {
+        const Vector3 corners[4] = {
+            origin + xAxis * g.x0 + yAxis * g.y0, origin + xAxis * g.x0 + yAxis * g.y1,
+            origin + xAxis * g.x1 + yAxis * g.y1, origin + xAxis * g.x1 + yAxis * g.y0};
+        AddQuad(corners, AtlasRegion{g.u0, g.v0, g.u1, g.v1}, color);
+    }
+    m_Stats.glyphs += static_cast<int>(m_Glyphs.size());
+}
+
+void GlesDrawer::AddUiItem(const UiDrawItem& item)
+{
+    if (!(item.color.a > 0.0f))
+        return;
+    if (item.image)
+    {
+        // Named sprites have no pictures yet: an image shows as its colour.
+        AddQuad(item.corners, m_Font.Solid(), item.color);
+        return;
+    }
+    if (!item.text)
+        return;
+    const Vector3 across = item.corners[3] - item.corners[0], upwards = item.corners[1] - item.corners[0];
+    const float width = across.Magnitude(), height = upwards.Magnitude();
+    AddTextOnAxes(item.text->Text(), item.text->FontSize() * item.unitsToPixels, item.text->Alignment(),
+                  item.corners[0], Normalised(across, Vector3::Right()), Normalised(upwards, Vector3::Up()),
+                  width, height, item.color);
+}
+
+// ---- Reading back
+// ----------------------------------------------------------------------------------------------
+
+PixelImage GlesDrawer::ReadPixels() const
+{
+    PixelImage image;
+    if (!m_Ready || m_Viewport.x <= 0 || m_Viewport.y <= 0)
+        return image;
+    image.width = m_Viewport.x;
+    image.height = m_Viewport.y;
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    m_Gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_Gl.readPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL reads the bottom row first; pictures start at the top.
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
+    return image;
+}
+
+void GlesDrawer::Finish() const
+{
+    if (m_Ready)
+        m_Gl.finish();
+}
+} // namespace platform

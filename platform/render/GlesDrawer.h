@@ -1,0 +1,145 @@
+// GlesDrawer: draws the scene through OpenGL ES 3.0 (WebGL 2 later) as the main camera sees it, then the UI
+// canvas on top. It reads the scene only; it knows no game rule.
+//
+// Each frame, in this order:
+// 1. clear to the main camera's background colour (black without a camera);
+// 2. opaque mesh renderers, one instanced draw per primitive mesh, lit by one directional light;
+// 3. transparent mesh renderers back to front, blended (their material alpha shows: distance fades);
+// 4. particles as soft camera-facing discs, world-space labels turned to face the camera and the items of
+//    world-space canvases, depth-tested against the meshes but not hiding each other;
+// 5. screen canvases' images and labels in the UI's draw order, over everything.
+// Fracture pieces are box mesh renderers and are drawn with the rest.
+//
+// Life cycle: construct, then Initialise with the GL context current (the front-end's loader gives the
+// functions); every call after that needs the same context current, the destructor too. As an engine system
+// it draws at the frame's render step (add it with engine.AddSystem after the engine's other systems); tests
+// and tools may call Draw directly.
+#pragma once
+
+#include "platform/camera/Matrix4x4.h"
+#include "platform/loop/Engine.h"
+#include "platform/math/Vector2Int.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/GlesApi.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/SceneDrawList.h"
+#include "platform/render/ShaderProgram.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+// What the last Draw did, for tests, benchmarks and a front-end's overlay.
+struct DrawStats
+{
+    int opaqueMeshes = 0;
+    int transparentMeshes = 0;
+    int particles = 0;
+    int glyphs = 0;
+    int uiItems = 0;
+    int drawCalls = 0;
+};
+
+class GlesDrawer final : public EngineSystem
+{
+public:
+    explicit GlesDrawer(Engine& engine);
+    ~GlesDrawer() override;
+    GlesDrawer(const GlesDrawer&) = delete;
+    GlesDrawer& operator=(const GlesDrawer&) = delete;
+
+    // Loads the GL functions, checks for OpenGL ES 3 (or WebGL 2), builds the shaders, the meshes and the
+    // font texture. False with a reason (which function, which shader, which font file) when anything is
+    // missing.
+    bool Initialise(GlProcLoader loader, const std::filesystem::path& fontFile, std::string& error);
+    bool IsInitialised() const { return m_Ready; }
+    // "OpenGL ES 3.2 Mesa ..." and the renderer's name, once initialised.
+    const std::string& ContextDescription() const { return m_Description; }
+
+    // The size of the drawable in pixels: where the frame goes. The UI is laid out for the screen the
+    // front-end reported to Input; the drawer scales it to the drawable when the two differ.
+    void SetViewport(Vector2Int size) { m_Viewport = size; }
+    Vector2Int Viewport() const { return m_Viewport; }
+
+    void OnRender() override;
+    // Draws one frame of `world` into the current framebuffer.
+    void Draw(World& world);
+    const DrawStats& LastStats() const { return m_Stats; }
+    // The scene as the last Draw read it.
+    const SceneDrawList& LastDrawList() const { return m_List; }
+
+    // Reads the current framebuffer back (before the front-end swaps it away).
+    PixelImage ReadPixels() const;
+    // Waits until the GL has finished every call so far (for timing).
+    void Finish() const;
+
+    // Towards the light, in world space: from above, a little from the left and from the camera's side.
+    static constexpr Vector3 kToLight{-0.35f, 0.8f, -0.5f};
+    static constexpr float kAmbient =
+        0.45f; // share of a surface's colour it shows facing away from the light
+
+private:
+    struct GpuMesh
+    {
+        GLuint vertexArray = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct SpriteVertex
+    {
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+    };
+
+    bool BuildMeshes(std::string& error);
+    void BuildSpriteBuffer();
+    void UploadAtlas();
+    void Release();
+
+    void BeginFrame(const Camera* camera);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProjection, bool transparent);
+    void DrawBatch(PrimitiveKind kind, size_t first, size_t count);
+    void DrawWorldSprites(const Camera& camera, const Matrix4x4& viewProjection);
+    void DrawScreenUi(World& world);
+    void FlushSprites(const Matrix4x4& transform);
+
+    void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
+    // Lays text out in a box whose bottom-left corner is `origin` and whose local x and y run along the axes
+    // (one box unit = one axis length).
+    void AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
+                       Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color);
+    void AddUiItem(const UiDrawItem& item);
+
+    Engine& m_Engine;
+    GlesApi m_Gl;
+    bool m_Ready = false;
+    std::string m_Description;
+    Vector2Int m_Viewport{540, 960};
+
+    ShaderProgram m_MeshProgram;
+    GLint m_MeshViewProjection = -1;
+    GLint m_MeshToLight = -1;
+    GLint m_MeshAmbient = -1;
+    ShaderProgram m_SpriteProgram;
+    GLint m_SpriteTransform = -1;
+    GLint m_SpriteAtlas = -1;
+
+    std::array<GpuMesh, 6> m_Meshes{}; // by PrimitiveKind
+    GLuint m_InstanceBuffer = 0;
+    GLuint m_SpriteArray = 0;
+    GLuint m_SpriteBuffer = 0;
+    GLuint m_AtlasTexture = 0;
+    FontAtlas m_Font;
+
+    SceneDrawList m_List;
+    std::vector<MeshInstanceData> m_Instances; // this pass's instances, in draw order
+    std::vector<SpriteVertex> m_Sprites;       // quads waiting for FlushSprites
+    std::vector<GlyphQuad> m_Glyphs;           // one label's layout, reused
+    DrawStats m_Stats;
+};
+} // namespace platform

@@ -1,0 +1,136 @@
+// SceneDrawList: one walk over the scene, then the sorts the drawer relies on.
+#include "platform/render/SceneDrawList.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/TypeRegistry.h"
+#include "platform/object/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+namespace platform
+{
+namespace
+{
+// Every component of every object is looked at: an exact type match (both types are final) is a pointer
+// compare where a dynamic_cast searches the class tree.
+template <class T> const TypeInfo* TypeOf()
+{
+    static const TypeInfo* type = &TypeRegistry::Global().Ensure<T>();
+    return type;
+}
+
+float SafeInverse(float v)
+{
+    return v == 0.0f ? 0.0f : 1.0f / v;
+}
+
+void FillInstance(MeshInstanceData& out, Vector3 position, Quaternion rotation, Vector3 scale, Color color)
+{
+    const Matrix4x4 model = Matrix4x4::TRS(position, rotation, scale);
+    std::copy(model.m.begin(), model.m.end(), out.model);
+    const Matrix4x4 r = Matrix4x4::Rotate(rotation);
+    const float inverse[3] = {SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            out.normalMatrix[column * 3 + row] = r.Get(row, column) * inverse[column];
+    out.color[0] = color.r;
+    out.color[1] = color.g;
+    out.color[2] = color.b;
+    out.color[3] = color.a;
+}
+} // namespace
+
+void SceneDrawList::Collect(World& world, const Camera* camera)
+{
+    m_Opaque.clear();
+    m_Transparent.clear();
+    m_Particles.clear();
+    m_WorldLabels.clear();
+    m_UiItems.clear();
+    if (camera)
+    {
+        const Transform& t = camera->GetTransform();
+        m_ViewPosition = t.Position();
+        m_ViewForward = t.Forward();
+    }
+
+    for (const SceneObject* root : world.RootObjects())
+        Walk(*root, Pose{});
+
+    std::stable_sort(m_Opaque.begin(), m_Opaque.end(),
+                     [](const MeshDraw& a, const MeshDraw& b)
+                     {
+                         if (a.kind != b.kind)
+                             return a.kind < b.kind;
+                         if (a.mirrored != b.mirrored)
+                             return b.mirrored;
+                         return a.depth <
+                                b.depth; // near first: hidden pixels fail the depth test before shading
+                     });
+    std::stable_sort(m_Transparent.begin(), m_Transparent.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+
+    if (UiSystem* ui = world.FindService<UiSystem>())
+    {
+        ui->CollectWorldLabels(m_WorldLabels);
+        ui->CollectDrawItems(m_UiItems);
+    }
+}
+
+void SceneDrawList::Walk(const SceneObject& object, const Pose& parent)
+{
+    if (!object.ActiveInHierarchy())
+        return;
+    const Transform& t = object.GetTransform();
+    Pose here;
+    here.position = parent.position + parent.rotation * Vector3::Scale(parent.scale, t.LocalPosition());
+    here.rotation = parent.rotation * t.LocalRotation();
+    here.scale = Vector3::Scale(parent.scale, t.LocalScale());
+
+    for (const auto& c : object.Components())
+    {
+        if (&c->Type() == TypeOf<MeshRenderer>())
+        {
+            const auto& renderer = static_cast<const MeshRenderer&>(*c);
+            if (renderer.IsVisible())
+                AddMesh(renderer, here);
+        }
+        else if (&c->Type() == TypeOf<ParticleEffect>())
+        {
+            const auto& effect = static_cast<const ParticleEffect&>(*c);
+            if (!effect.IsActiveAndEnabled() || effect.ParticleCount() == 0)
+                continue;
+            effect.ReadParticles(m_EffectParticles);
+            m_Particles.insert(m_Particles.end(), m_EffectParticles.begin(), m_EffectParticles.end());
+        }
+    }
+    for (const Transform* child : t.Children())
+        Walk(child->Object(), here);
+}
+
+void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
+{
+    const Material* material = renderer.DrawnMaterial(0);
+    Color color = material ? material->GetColor() : kMissingMaterialColor;
+    const bool transparent = material && material->IsTransparent();
+    if (!transparent)
+        color.a = 1.0f;
+    else if (!(color.a > 0.0f))
+        return;
+
+    const Mesh& mesh = renderer.GetMesh();
+    const Vector3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    const Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, localCentre);
+
+    MeshDraw draw;
+    draw.kind = renderer.Kind();
+    draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
+    draw.depth = Vector3::Dot(centre - m_ViewPosition, m_ViewForward);
+    draw.objectId = renderer.Object().Id();
+    FillInstance(draw.instance, pose.position, pose.rotation, pose.scale, color);
+    (transparent ? m_Transparent : m_Opaque).push_back(draw);
+}
+} // namespace platform

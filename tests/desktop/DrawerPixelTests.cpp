@@ -1,0 +1,289 @@
+// The GL drawer on the offscreen driver: small scenes drawn for real and read back pixel by pixel.
+#include "tests/desktop/OffscreenDrawing.h"
+
+#include "platform/effects/Breakable.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/ui/UiGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using desktop_test::IsLit;
+using desktop_test::OffscreenDrawing;
+using desktop_test::Pixel;
+using platform::Color;
+using platform::Vector2;
+using platform::Vector3;
+
+constexpr int kCentreX = 270, kCentreY = 480;
+
+// Lit pixels' bounds, in screen points (origin bottom-left).
+struct Bounds
+{
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    int count = 0;
+};
+
+Bounds LitBounds(const platform::PixelImage& image)
+{
+    Bounds b;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (IsLit(image.AtScreen(x, y)))
+            {
+                b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+                ++b.count;
+            }
+    return b;
+}
+
+std::string Describe(const Pixel& p)
+{
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+}
+
+struct PoseCase
+{
+    const char* name;
+    Vector3 scale;
+    Vector3 euler;
+};
+
+// Mirrored boxes turn their faces' winding over; culling must follow, or they vanish.
+const PoseCase kPoses[] = {
+    {"plain", {1, 1, 1}, {0, 0, 0}},
+    {"turned", {1, 1, 1}, {20, 45, 10}},
+    {"mirrored in x", {-1, 1, 1}, {0, 30, 0}},
+    {"mirrored in x and z", {-1, 1.5f, -1}, {0, 0, 0}},
+};
+
+TEST_F(OffscreenDrawing, ARedBoxInFrontOfTheCameraIsRedAtTheCentre)
+{
+    AddCamera({0, 0, 0}, {0, 0, 0}, Color(0, 0, 1));
+    auto& box = AddMesh("Box", {0, 0, 5}, {1, 1, 1}, Color::Red());
+    for (const PoseCase& c : kPoses)
+    {
+        box.GetTransform().SetLocalScale(c.scale);
+        box.GetTransform().SetEulerAngles(c.euler);
+        const platform::PixelImage image = Frame();
+        ASSERT_EQ(image.width, 540);
+        ASSERT_EQ(image.height, 960);
+        const Pixel centre = image.AtScreen(kCentreX, kCentreY);
+        EXPECT_GT(centre[0], 110) << c.name << ": centre " << Describe(centre);
+        EXPECT_LT(centre[1], 20) << c.name;
+        EXPECT_LT(centre[2], 20) << c.name;
+        const Pixel corner = image.AtScreen(5, 5);
+        EXPECT_EQ(corner[2], 255) << c.name << ": the background shows around the box, corner "
+                                  << Describe(corner);
+        EXPECT_EQ(corner[0], 0) << c.name;
+    }
+}
+
+TEST_F(OffscreenDrawing, NearerOpaqueMeshesHideFartherOnesWhateverTheirOrder)
+{
+    AddCamera();
+    AddMesh("Near", {0, 0, 4}, {1, 1, 1}, Color(0, 1, 0));
+    AddMesh("Far", {0, 0, 8}, {4, 4, 1}, Color::Red(), false, platform::PrimitiveKind::Sphere);
+    const Pixel centre = Frame().AtScreen(kCentreX, kCentreY);
+    EXPECT_GT(centre[1], 100) << Describe(centre);
+    EXPECT_EQ(centre[0], 0) << Describe(centre);
+}
+
+// A red box in front of a green wall, the box drawn with each kind of material.
+struct BlendCase
+{
+    const char* name;
+    bool transparent;
+    float alpha;
+    float redShare;   // of the fully drawn box's red
+    float greenShare; // of the bare wall's green
+};
+
+const BlendCase kBlends[] = {
+    {"opaque ignores its alpha", false, 0.2f, 1.0f, 0.0f},
+    {"transparent at full alpha", true, 1.0f, 1.0f, 0.0f},
+    {"transparent at half alpha", true, 0.5f, 0.5f, 0.5f},
+    {"transparent at a fifth", true, 0.2f, 0.2f, 0.8f},
+    {"transparent at zero", true, 0.0f, 0.0f, 1.0f},
+};
+
+TEST_F(OffscreenDrawing, TransparentMaterialsBlendByTheirAlphaAndOpaqueOnesDoNot)
+{
+    AddCamera();
+    auto& box = AddMesh("Box", {0, 0, 4}, {1, 1, 1}, Color::Red());
+    AddMesh("Wall", {0, 0, 8}, {10, 10, 0.5f}, Color(0, 1, 0));
+    const int fullRed = Frame().AtScreen(kCentreX, kCentreY)[0];
+    box.SetEnabled(false);
+    const int bareGreen = Frame().AtScreen(kCentreX, kCentreY)[1];
+    box.SetEnabled(true);
+    ASSERT_GT(fullRed, 100);
+    ASSERT_GT(bareGreen, 100);
+
+    for (const BlendCase& c : kBlends)
+    {
+        box.SetSharedMaterial(
+            std::make_shared<platform::Material>("Box", Color(1, 0, 0, c.alpha), c.transparent));
+        const Pixel centre = Frame().AtScreen(kCentreX, kCentreY);
+        EXPECT_NEAR(centre[0], c.redShare * fullRed, 3.0) << c.name << ": " << Describe(centre);
+        EXPECT_NEAR(centre[1], c.greenShare * bareGreen, 3.0) << c.name << ": " << Describe(centre);
+    }
+}
+
+TEST_F(OffscreenDrawing, TransparentMeshesAreDrawnBackToFront)
+{
+    AddCamera();
+    // Created near first, so only sorting puts the far one under the near one.
+    AddMesh("Near", {0, 0, 4}, {1, 1, 0.1f}, Color(1, 0, 0, 0.5f), true);
+    AddMesh("Far", {0, 0, 6}, {3, 3, 0.1f}, Color(0, 0, 1, 0.5f), true);
+    const Pixel centre = Frame().AtScreen(kCentreX, kCentreY);
+    // Far blue at half over black, then near red at half over that: red keeps half, blue a quarter.
+    EXPECT_GT(centre[0], 1.6 * centre[2]) << Describe(centre);
+    EXPECT_GT(centre[2], 20) << "the far mesh shows through the near one: " << Describe(centre);
+}
+
+TEST_F(OffscreenDrawing, FracturePiecesAreDrawnWhereTheWholeStood)
+{
+    AddCamera();
+    auto& wall = AddMesh("Wall", {0, 0, 6}, {2, 2, 0.5f}, Color::Red());
+    auto& breakable = wall.Object().AddComponent<platform::Breakable>();
+    breakable.SetFragmentGrid(3, 3, 1);
+    breakable.Activate(false);
+
+    const platform::PixelImage image = Frame();
+    const Pixel centre = image.AtScreen(kCentreX, kCentreY);
+    EXPECT_GT(centre[0], 100) << "the pieces stand in the original's colour: " << Describe(centre);
+    EXPECT_FALSE(wall.Enabled()) << "the whole is hidden once its pieces show";
+    EXPECT_EQ(drawer->LastStats().opaqueMeshes, 9) << "the nine pieces, not the whole";
+}
+
+TEST_F(OffscreenDrawing, ParticlesAndWorldLabelsShowWhereTheCameraSeesThem)
+{
+    auto& camera = AddCamera({0, 0, 0}, {0, 20, 0});
+    const Vector3 labelAt = camera.GetTransform().Position() + camera.GetTransform().Forward() * 6.0f +
+                            camera.GetTransform().Right() * 1.2f;
+    platform::SceneObject& labelObject = World().CreateObject("Label");
+    labelObject.GetTransform().SetPosition(labelAt);
+    auto& label = labelObject.AddComponent<platform::TextLabel>();
+    label.SetWorldSpace(true);
+    label.SetText("88");
+    label.SetFontSize(10); // one world unit per line
+
+    const Vector3 sparksAt = camera.GetTransform().Position() + camera.GetTransform().Forward() * 6.0f -
+                             camera.GetTransform().Right() * 1.2f;
+    platform::SceneObject& sparksObject = World().CreateObject("Sparks");
+    sparksObject.GetTransform().SetPosition(sparksAt);
+    auto& sparks = sparksObject.AddComponent<platform::ParticleEffect>();
+    sparks.SetStartSpeed(0, 0);
+    sparks.SetStartSize(0.4f);
+    sparks.SetShape(platform::ParticleShape::Point);
+    sparks.SetRateOverTime(0);
+    sparks.SetBursts({{0.0f, 5}});
+    sparks.Play();
+
+    const platform::PixelImage image = Frame(2);
+    ASSERT_GT(drawer->LastStats().particles, 0);
+    struct Spot
+    {
+        const char* what;
+        Vector3 world;
+    };
+    for (const Spot& s : {Spot{"label", labelAt}, Spot{"particles", sparksAt}})
+    {
+        const Vector3 screen = camera.WorldToScreenPoint(s.world);
+        int lit = 0;
+        for (int dy = -30; dy <= 30; ++dy)
+            for (int dx = -30; dx <= 30; ++dx)
+                lit += IsLit(image.AtScreen(int(screen.x) + dx, int(screen.y) + dy)) ? 1 : 0;
+        EXPECT_GT(lit, 100) << s.what << " around screen point " << screen.x << ", " << screen.y;
+    }
+    // Nothing else is lit: the label and the sparks are all there is.
+    const Bounds all = LitBounds(image);
+    const Vector3 left = camera.WorldToScreenPoint(sparksAt), right = camera.WorldToScreenPoint(labelAt);
+    EXPECT_GE(all.minX, int(left.x) - 100);
+    EXPECT_LE(all.maxX, int(right.x) + 100);
+}
+
+struct LabelCase
+{
+    platform::TextAlignment alignment;
+    const char* name;
+};
+
+const LabelCase kLabels[] = {
+    {platform::TextAlignment::Center, "Center"},
+    {platform::TextAlignment::TopLeft, "TopLeft"},
+    {platform::TextAlignment::BottomRight, "BottomRight"},
+};
+
+TEST_F(OffscreenDrawing, AUiLabelsPixelsAppearWhereItsRectSays)
+{
+    // No camera: the screen canvas is drawn over a black screen all the same.
+    platform::SceneObject& canvas = AddCanvas();
+    const Vector2 corner{100, 600}, size{340, 120};
+    platform::SceneObject& element = AddElement("Label", canvas, corner, size);
+    auto& label = element.AddComponent<platform::TextLabel>();
+    label.SetText("HELLO");
+    label.SetFontSize(48);
+
+    for (const LabelCase& c : kLabels)
+    {
+        label.SetAlignment(c.alignment);
+        const Bounds b = LitBounds(Frame());
+        ASSERT_GT(b.count, 300) << c.name << ": the text is drawn";
+        EXPECT_GE(b.minX, corner.x - 1) << c.name;
+        EXPECT_LE(b.maxX, corner.x + size.x + 1) << c.name;
+        EXPECT_GE(b.minY, corner.y - 1) << c.name;
+        EXPECT_LE(b.maxY, corner.y + size.y + 1) << c.name;
+        const float midX = (b.minX + b.maxX) * 0.5f, midY = (b.minY + b.maxY) * 0.5f;
+        if (c.alignment == platform::TextAlignment::Center)
+        {
+            EXPECT_NEAR(midX, corner.x + size.x / 2, 4.0) << c.name;
+            EXPECT_NEAR(midY, corner.y + size.y / 2, 6.0) << c.name;
+        }
+        else if (c.alignment == platform::TextAlignment::TopLeft)
+        {
+            EXPECT_LT(b.minX, corner.x + 8) << c.name;
+            EXPECT_GT(b.maxY, corner.y + size.y - 16) << c.name;
+        }
+        else
+        {
+            EXPECT_GT(b.maxX, corner.x + size.x - 8) << c.name;
+            EXPECT_LT(b.minY, corner.y + 16) << c.name;
+        }
+    }
+}
+
+TEST_F(OffscreenDrawing, AUiGroupsOpacityScalesEverythingUnderIt)
+{
+    AddCamera({0, 0, 0}, {0, 0, 0}, Color(0, 0, 0.5f));
+    const platform::PixelImage bare = Frame();
+    platform::SceneObject& canvas = AddCanvas();
+    platform::SceneObject& panel = AddElement("Panel", canvas, {70, 380}, {400, 200});
+    auto& group = panel.AddComponent<platform::UiGroup>();
+    panel.AddComponent<platform::UiImage>().SetColor(Color::Red());
+    platform::SceneObject& text = AddElement("Text", panel, {0, 0}, {400, 60});
+    auto& label = text.AddComponent<platform::TextLabel>();
+    label.SetText("OK");
+    label.SetColor(Color(0, 1, 0));
+
+    for (float alpha : {1.0f, 0.5f, 0.0f})
+    {
+        group.SetAlpha(alpha);
+        const platform::PixelImage image = Frame();
+        const Pixel centre = image.AtScreen(kCentreX, kCentreY);
+        EXPECT_NEAR(centre[0], 255 * alpha, 2.0) << "alpha " << alpha << ": " << Describe(centre);
+        EXPECT_NEAR(centre[2], 128 * (1 - alpha), 2.0) << "alpha " << alpha << ": " << Describe(centre);
+        if (alpha == 0.0f)
+        {
+            EXPECT_EQ(image.rgba, bare.rgba) << "a group at opacity 0 draws nothing at all";
+        }
+    }
+}
+} // namespace
