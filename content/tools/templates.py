@@ -146,7 +146,7 @@ def tpl_gate(operation, down, top, panel):
 def tpl_trap():
     return [
         obj("root", tag="Trap", comps=[
-            trigger((1.0, 0.8, 1.0), (0, 0.4, 0)),
+            trigger((0.9, 0.8, 0.9), (0, 0.4, 0)),
             comp("ClaymorTrap", bangVFX="@MineExplosion", mineModel="#model", trigerCollider="#root/BoxVolume"),
         ]),
         obj("model", parent="root"),
@@ -159,7 +159,7 @@ def tpl_trap():
 
 
 def tpl_trap_row():
-    return [obj("root")] + [obj(f"mine{i}", template="Trap", parent="root", pos=(0, 0, (i - 1) * 1.1))
+    return [obj("root")] + [obj(f"mine{i}", template="Trap", parent="root", pos=(0, 0, (i - 1) * 1.0))
                             for i in range(3)]
 
 
