@@ -1,176 +1,153 @@
-// fusebolt-sim: plays a build index headless at 60 frames per second of game time and reports what happened.
-#include "game/flow/FlowTypes.h"
-#include "game/flow/Game.h"
+// fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
+// goes, by the autoplayer or from an input script, and reports what happened.
+#include "app/sim/SimSession.h"
 
-#include "platform/analytics/JournalAnalyticsClientA.h"
-#include "platform/analytics/JournalAttributionClientB.h"
+#include "platform/input/InputScript.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
-#include "platform/scene/ContentLibrary.h"
-#include "platform/scene/Scenes.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/storage/Settings.h"
 
 #include <fmt/core.h>
-#include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace
 {
+const char* kUsage =
+    "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
+    "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
+    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n";
+
 struct Options
 {
-    int level = 0;
-    std::uint64_t seed = 1;
+    fusebolt_sim::SimConfig sim;
     std::string dataDir;
-    std::string contentDir = FUSEBOLT_CONTENT_DIR;
-    int frames = 600;
+    std::string inputFile;
+    std::string recordFile;
     bool json = false;
+    bool verbose = false;
 };
 
-void Usage()
-{
-    fmt::print(stderr, "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--content DIR] [--frames MAX] "
-                       "[--report text|json]\n");
-}
-
-bool ParseInt(const char* text, long long min, long long max, long long& out)
+bool ParseNumber(const std::string& text, long long min, long long max, long long& out)
 {
     char* end = nullptr;
     errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max)
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < min || v > max)
         return false;
     out = v;
     return true;
 }
 
-bool Parse(int argc, char** argv, Options& o)
+// One clear line on failure.
+bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
+    o.sim.contentRoot = FUSEBOLT_CONTENT_DIR;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
-        auto value = [&](const char*& out) {
+        auto value = [&](std::string& out) {
             if (i + 1 >= argc)
                 return false;
             out = argv[++i];
             return true;
         };
-        const char* v = nullptr;
+        std::string v;
         long long n = 0;
-        if (arg == "--level" && value(v) && ParseInt(v, 0, 1000, n))
-            o.level = static_cast<int>(n);
-        else if (arg == "--seed" && value(v) && ParseInt(v, 0, INT64_MAX, n))
-            o.seed = static_cast<std::uint64_t>(n);
-        else if (arg == "--frames" && value(v) && ParseInt(v, 1, 100000000, n))
-            o.frames = static_cast<int>(n);
+        if (arg == "--autoplay")
+            o.sim.autoplay = true;
+        else if (arg == "--verbose")
+            o.verbose = true;
+        else if (arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames")
+        {
+            long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
+            long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
+            if (!value(v) || !ParseNumber(v, min, max, n))
+                return error = arg + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                       false;
+            if (arg == "--level")
+                o.sim.level = static_cast<int>(n);
+            else if (arg == "--seed")
+                o.sim.seed = static_cast<std::uint64_t>(n);
+            else if (arg == "--levels")
+                o.sim.levels = static_cast<int>(n);
+            else
+                o.sim.maxFrames = n;
+        }
         else if (arg == "--data-dir" && value(v))
             o.dataDir = v;
         else if (arg == "--content" && value(v))
-            o.contentDir = v;
-        else if (arg == "--report" && value(v) && (std::strcmp(v, "text") == 0 || std::strcmp(v, "json") == 0))
-            o.json = std::strcmp(v, "json") == 0;
+            o.sim.contentRoot = v;
+        else if (arg == "--input" && value(v))
+            o.inputFile = v;
+        else if (arg == "--record" && value(v))
+            o.recordFile = v;
+        else if (arg == "--report" && value(v) && (v == "text" || v == "json"))
+            o.json = v == "json";
         else
-        {
-            fmt::print(stderr, "fusebolt-sim: bad or incomplete option \"{}\"\n", arg);
-            return false;
-        }
+            return error = "unknown or incomplete option \"" + arg + "\"", false;
     }
+    if (o.sim.autoplay && !o.inputFile.empty())
+        return error = "--autoplay and --input exclude each other", false;
     return true;
-}
-
-const char* StateName(Tandrel::Template00::GameState s)
-{
-    switch (s)
-    {
-    case Tandrel::Template00::GameState::None: return "None";
-    case Tandrel::Template00::GameState::Intro: return "Intro";
-    case Tandrel::Template00::GameState::MainMenu: return "MainMenu";
-    case Tandrel::Template00::GameState::Game: return "Game";
-    }
-    return "?";
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!Parse(argc, argv, options))
+    std::string error;
+    if (!Parse(argc, argv, options, error))
     {
-        Usage();
+        fmt::print(stderr, "fusebolt-sim: {}\n{}", error, kUsage);
         return 2;
     }
+    if (!options.verbose)
+        platform::Log::SetDebugEnabled(false);
+
     auto data = platform::DataDirectory::Create(options.dataDir);
     if (!data.IsReady())
     {
         fmt::print(stderr, "fusebolt-sim: {}\n", data.error);
         return 1;
     }
-
-    Tandrel::Template00::RegisterFlowTypes();
-    platform::Engine engine(platform::EngineConfig{options.seed});
-    platform::World& world = engine.GetWorld();
-    platform::Settings settings(data.folder / "settings.json");
-    platform::JournalAnalyticsClientA clientA(data.folder);
-    platform::JournalAttributionClientB clientB(data.folder);
-    world.SetService<platform::Settings>(&settings);
-    world.SetService<platform::AnalyticsClientA>(&clientA);
-    world.SetService<platform::AttributionClientB>(&clientB);
-    platform::ContentLibrary content(world, options.contentDir);
-    platform::Scenes scenes(engine, content);
-    engine.AddSystem(scenes);
-
-    std::vector<std::string> problems;
-    if (!scenes.LoadBuildList(problems) || !scenes.LoadSceneNow(options.level))
+    options.sim.dataFolder = data.folder;
+    if (!options.inputFile.empty())
     {
-        for (const auto& p : problems)
-            fmt::print(stderr, "fusebolt-sim: {}\n", p);
-        for (const auto& p : scenes.LastProblems())
-            fmt::print(stderr, "fusebolt-sim: {}\n", p);
+        std::vector<std::string> problems;
+        auto script = platform::InputScript::Load(options.inputFile, problems);
+        if (!problems.empty() || !script)
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", problems.empty() ? "cannot read " + options.inputFile : problems[0]);
+            return 1;
+        }
+        options.sim.input = std::move(*script);
+    }
+    options.sim.record = !options.recordFile.empty();
+
+    fusebolt_sim::SimSession session(options.sim);
+    std::vector<std::string> problems;
+    if (!session.Start(problems))
+    {
+        fmt::print(stderr, "fusebolt-sim: {}\n", problems.empty() ? "the content cannot be played" : problems[0]);
         return 1;
     }
+    session.Run();
 
-    struct Change
+    if (const platform::InputScript* recorded = session.Recorded())
     {
-        long long frame;
-        double time;
-        std::string state;
-    };
-    std::vector<Change> changes;
-    std::string last = "None";
-    for (int frame = 1; frame <= options.frames; ++frame)
-    {
-        engine.Tick(1.0f / 60.0f);
-        auto* game = Tandrel::Template00::Game::Instance();
-        std::string now = game ? StateName(game->State()) : "none";
-        if (now != last)
-            changes.push_back({frame, engine.GetTime().GameTime(), now});
-        last = now;
+        std::string saveError;
+        if (!recorded->Save(options.recordFile, saveError))
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", saveError);
+            return 1;
+        }
     }
-
     if (options.json)
-    {
-        nlohmann::ordered_json report;
-        report["level"] = options.level;
-        report["seed"] = options.seed;
-        report["frames"] = options.frames;
-        report["scene"] = scenes.ActiveBuildIndex();
-        report["game_states"] = nlohmann::ordered_json::array();
-        for (const auto& c : changes)
-            report["game_states"].push_back({{"frame", c.frame}, {"time", c.time}, {"state", c.state}});
-        fmt::print("{}\n", report.dump(2));
-    }
+        fmt::print("{}\n", session.ReportJson().dump(2));
     else
-    {
-        fmt::print("fusebolt-sim: build index {}, seed {}, {} frames ({:.2f} s of game time)\n", options.level,
-                   options.seed, options.frames, engine.GetTime().GameTime());
-        for (const auto& c : changes)
-            fmt::print("  frame {:>5} ({:6.3f} s): game state {}\n", c.frame, c.time, c.state);
-        fmt::print("  data folder: {}\n", data.folder.string());
-    }
+        fmt::print("{}", session.ReportText());
     return 0;
 }

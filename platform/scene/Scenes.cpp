@@ -97,6 +97,7 @@ bool Scenes::Load(int buildIndex)
                 // Everything but the kept objects goes; then the new scene wakes, all of it before any Start.
                 world.ClearScene();
                 m_Active = buildIndex;
+                ++m_LoadCount;
                 world.FinishBuild(result.roots);
                 return true;
             }

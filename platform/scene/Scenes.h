@@ -24,6 +24,8 @@ public:
     int SceneCount() const { return static_cast<int>(m_Files.size()); }
     // -1 until a scene has loaded.
     int ActiveBuildIndex() const { return m_Active; }
+    // How many scenes have loaded so far; a front-end watches it to tell when a level was left.
+    int LoadCount() const { return m_LoadCount; }
 
     // Asks for a load; it happens at the end of the current frame, after the frame's destroys.
     void LoadScene(int buildIndex);
@@ -44,5 +46,6 @@ private:
     std::vector<std::string> m_LastProblems;
     std::optional<int> m_Requested;
     int m_Active = -1;
+    int m_LoadCount = 0;
 };
 } // namespace platform

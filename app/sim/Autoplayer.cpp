@@ -1,0 +1,253 @@
+// Autoplayer: a lane-choosing steering finger and button taps.
+#include "app/sim/Autoplayer.h"
+
+#include "game/dynamite/DynomiteColectorController.h"
+#include "game/dynamite/GateOperation.h"
+#include "game/flow/LooseGameUI.h"
+#include "game/flow/WinUI.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerStateController.h"
+
+#include "platform/physics/Volume.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fusebolt_sim
+{
+namespace
+{
+// A person needs a moment to see a new screen before tapping it.
+constexpr int kReactionFrames = 40;
+constexpr float kLookAhead = 18.0f; // units along the track that the player weighs
+constexpr float kLaneStep = 0.25f;
+
+struct Seen
+{
+    float value = 0.0f; // what touching it does to the count, roughly
+    bool deadly = false;
+};
+
+// What an object on the track is worth, as a player reads it from the screen (its look and its sign).
+Seen Judge(const platform::SceneObject& object, int count)
+{
+    using Tandrel::Quenby::GateOperation;
+    using Tandrel::Quenby::OperationType;
+    Seen seen;
+    if (const auto* gate = object.GetComponent<GateOperation>())
+    {
+        int a = gate->amount;
+        switch (gate->typeOperation)
+        {
+        case OperationType::plus: seen.value = static_cast<float>(a); break;
+        case OperationType::munis: seen.value = -static_cast<float>(a); break;
+        case OperationType::devide: seen.value = a > 0 ? -static_cast<float>(count - count / a) : 0.0f; break;
+        case OperationType::multiplay: seen.value = static_cast<float>(count * a - count); break;
+        }
+        seen.deadly = count + static_cast<int>(seen.value) <= 0;
+        return seen;
+    }
+    const std::string& tag = object.Tag();
+    if (tag == "Dynomite")
+        seen.value = 1.0f;
+    else if (tag == "DynomiteStac")
+        seen.value = 5.0f;
+    else if (tag == "Trap")
+    {
+        seen.value = -5.0f;
+        seen.deadly = count <= 5;
+    }
+    else if (tag == "PoliceMan")
+    {
+        seen.value = -10.0f;
+        seen.deadly = count <= 14;
+    }
+    return seen;
+}
+
+// Half the sideways extent of an object's widest trigger volume, or a default for small things.
+float HalfWidth(const platform::SceneObject& object)
+{
+    float half = 0.4f;
+    for (auto* volume : object.GetComponentsInChildren<platform::Volume>())
+    {
+        if (!volume->IsTrigger() || !volume->Enabled())
+            continue;
+        float z = volume->ShapeSize().z * std::fabs(volume->GetTransform().LossyScale().z);
+        half = std::max(half, z * 0.5f);
+    }
+    return half;
+}
+} // namespace
+
+Autoplayer::Autoplayer(platform::Engine& engine, platform::Input& input) : m_Engine(engine), m_Input(input)
+{
+    engine.AddSystem(*this);
+}
+
+Autoplayer::~Autoplayer() { m_Engine.RemoveSystem(*this); }
+
+void Autoplayer::OnSceneLoaded(const SceneLook& look)
+{
+    m_Look = &look;
+    if (m_Finger == Finger::Down)
+        Release();
+    m_FramesInScene = 0;
+    m_TapCooldown = 0;
+    m_Running = false;
+    m_Lane = 0.0f;
+}
+
+void Autoplayer::OnFrameEnd()
+{
+    ++m_FramesInScene;
+    if (m_TapCooldown > 0)
+        --m_TapCooldown;
+    if (!m_Look)
+        return;
+    if (m_Look->WinShowing() || m_Look->LoseShowing())
+    {
+        m_Running = false;
+        TapButtonOnScreen();
+        return;
+    }
+    if (!m_Look->playerStates)
+        return;
+    if (!m_Running)
+    {
+        // Wait for the menu, then press the play button area and keep the finger down to steer.
+        if (m_FramesInScene < kReactionFrames)
+            return;
+        platform::Vector2Int screen = m_Input.ScreenSize();
+        Press({screen.x * 0.5f, screen.y * 0.3f});
+        m_Running = true;
+        return;
+    }
+    Steer();
+}
+
+void Autoplayer::TapButtonOnScreen()
+{
+    if (m_Finger == Finger::Down)
+    {
+        Release();
+        m_TapCooldown = kReactionFrames;
+        return;
+    }
+    if (m_TapCooldown > 0)
+        return;
+    platform::SceneObject* screen =
+        m_Look->WinShowing() ? m_Look->winScreen.Get() : (m_Look->LoseShowing() ? m_Look->loseScreen.Get() : nullptr);
+    if (!screen)
+        return;
+    for (auto* button : screen->GetComponentsInChildren<platform::UiButton>())
+    {
+        if (!button->IsInteractable())
+            continue;
+        auto* rect = button->Object().GetComponent<platform::UiRect>();
+        if (!rect)
+            continue;
+        platform::Rect r = rect->ScreenRect();
+        if (r.width <= 0.0f || r.height <= 0.0f)
+            continue;
+        Press(r.Center());
+        return;
+    }
+}
+
+float Autoplayer::ChooseLane(float playerX, float playerZ, float bound)
+{
+    int count = m_Look->inventory ? m_Look->inventory->DynomiteAmount() : 0;
+
+    struct Thing
+    {
+        float x, z, half;
+        Seen seen;
+    };
+    std::vector<Thing> ahead;
+    for (const auto& thing : m_Look->trackThings)
+    {
+        if (!thing || !thing->ActiveInHierarchy())
+            continue;
+        platform::Vector3 at = thing->GetTransform().Position();
+        if (at.x > playerX - 0.3f && at.x < playerX + kLookAhead)
+            ahead.push_back({at.x, at.z, HalfWidth(*thing), Judge(*thing, count)});
+    }
+
+    float best = m_Lane;
+    float bestScore = -1e9f;
+    for (float lane = -bound; lane <= bound + 1e-4f; lane += kLaneStep)
+    {
+        float score = 0.0f;
+        for (const Thing& t : ahead)
+        {
+            if (std::fabs(t.z - lane) > t.half + 0.45f)
+                continue;
+            // Nearer things count more: they come first and leave less time to change lanes.
+            float weight = 1.0f / (1.0f + std::max(0.0f, t.x - playerX) * 0.15f);
+            score += (t.seen.deadly ? -1000.0f : t.seen.value) * weight;
+        }
+        // Staying put and not straying far are worth a little, so the finger does not dither.
+        score -= std::fabs(lane - m_Lane) * 0.05f + std::fabs(lane - playerZ) * 0.02f;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+void Autoplayer::Steer()
+{
+    auto* player = m_Look->player.Get();
+    if (!player)
+        return;
+    platform::Vector3 p = player->GetTransform().Position();
+    float bound = player->levelWidth * 0.5f - player->characterWidth * 0.5f;
+    m_Lane = ChooseLane(p.x, p.z, bound);
+
+    platform::Vector2Int screen = m_Input.ScreenSize();
+    if (m_Finger == Finger::Up)
+    {
+        Press({screen.x * 0.5f, screen.y * 0.3f});
+        return;
+    }
+    // A drag to the right moves the character towards -z; the game counts drags per frame in fractions of
+    // the screen's width, so small errors get small drags and large ones the largest step it knows.
+    float error = m_Lane - p.z;
+    if (std::fabs(error) < 0.05f)
+        return;
+    float fraction = std::clamp(-error * 0.01f, -0.02f, 0.02f);
+    float dx = fraction * static_cast<float>(screen.x);
+    float x = m_FingerAt.x + dx;
+    if (x < screen.x * 0.05f || x > screen.x * 0.95f)
+    {
+        // Out of room on the glass: lift the finger and put it down again in the middle.
+        Release();
+        return;
+    }
+    MoveTo({x, m_FingerAt.y});
+}
+
+void Autoplayer::Press(platform::Vector2 at)
+{
+    m_Input.Queue({platform::PointerEvent::Kind::Down, 0, at});
+    m_Finger = Finger::Down;
+    m_FingerAt = at;
+}
+
+void Autoplayer::MoveTo(platform::Vector2 at)
+{
+    m_Input.Queue({platform::PointerEvent::Kind::Move, 0, at});
+    m_FingerAt = at;
+}
+
+void Autoplayer::Release()
+{
+    m_Input.Queue({platform::PointerEvent::Kind::Up, 0, m_FingerAt});
+    m_Finger = Finger::Up;
+}
+} // namespace fusebolt_sim

@@ -1,0 +1,191 @@
+// SimSession: the levels in a row, watched from outside the game like a player watches the screen.
+#include "app/sim/SimSession.h"
+
+#include "app/sim/Autoplayer.h"
+
+#include "game/GameTypes.h"
+#include "game/dynamite/DynomiteColectorController.h"
+#include "game/dynamite/FinalBadaBoom.h"
+#include "game/flow/LooseGameUI.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/flow/WinUI.h"
+
+#include <fmt/core.h>
+
+namespace fusebolt_sim
+{
+using Tandrel::Template00::ProgressKeys::CurenetLevel;
+using Tandrel::Template00::ProgressKeys::Level;
+using Tandrel::Template00::ProgressKeys::LevelFake;
+using Tandrel::Template00::ProgressKeys::TotalScore;
+
+SimSession::SimSession(const SimConfig& config) : m_Config(config)
+{
+    Tandrel::RegisterGameTypes();
+    m_JournalA = std::make_unique<platform::JournalAnalyticsClientA>(config.dataFolder);
+    m_JournalB = std::make_unique<platform::JournalAttributionClientB>(config.dataFolder);
+    m_ClientA = std::make_unique<TeeClientA>(*m_JournalA, m_Sent);
+    m_ClientB = std::make_unique<TeeClientB>(*m_JournalB, m_Sent);
+    platform::RuntimeConfig rc;
+    rc.seed = config.seed;
+    rc.contentRoot = config.contentRoot;
+    rc.dataFolder = config.dataFolder;
+    rc.clientA = m_ClientA.get();
+    rc.clientB = m_ClientB.get();
+    m_Runtime = std::make_unique<platform::Runtime>(rc);
+    if (config.autoplay)
+        m_Autoplayer = std::make_unique<Autoplayer>(m_Runtime->engine, m_Runtime->input);
+    if (config.input)
+        m_Player = std::make_unique<platform::InputScriptPlayer>(m_Runtime->engine, m_Runtime->input, *config.input);
+    if (config.record)
+        m_Recorder = std::make_unique<platform::InputRecorder>(m_Runtime->input);
+}
+
+SimSession::~SimSession()
+{
+    // The input helpers talk to the runtime's systems: they go first.
+    m_Recorder.reset();
+    m_Player.reset();
+    m_Autoplayer.reset();
+    m_Runtime.reset();
+}
+
+bool SimSession::Start(std::vector<std::string>& problems)
+{
+    if (!m_Runtime->LoadBuildList(problems))
+        return false;
+    if (!m_Runtime->LoadScene(m_Config.level))
+    {
+        problems = m_Runtime->scenes.LastProblems();
+        return false;
+    }
+    return true;
+}
+
+void SimSession::Run()
+{
+    for (int i = 0; i < m_Config.levels; ++i)
+    {
+        LevelResult result = PlayLevel();
+        m_Results.push_back(result);
+        if (result.outcome == "timeout")
+            break;
+    }
+}
+
+LevelResult SimSession::PlayLevel()
+{
+    LevelResult result;
+    result.buildIndex = m_Runtime->scenes.ActiveBuildIndex();
+    size_t firstEvent = m_Sent.size();
+    int loads = m_Runtime->scenes.LoadCount();
+    m_PendingOutcome.clear();
+    m_Look.Gather(m_Runtime->GetWorld());
+    if (m_Autoplayer)
+        m_Autoplayer->OnSceneLoaded(m_Look);
+    for (long long frame = 0; frame < m_Config.maxFrames; ++frame)
+    {
+        m_Runtime->Tick(1.0f / 60.0f);
+        ++m_TotalFrames;
+        ++result.frames;
+        if (m_Runtime->scenes.LoadCount() == loads)
+            Observe(result);
+        else
+        {
+            // The level was left through one of its end screens: the outcome is the one that was showing.
+            result.outcome = m_PendingOutcome.empty() ? "lose" : m_PendingOutcome;
+            result.settings = SettingsNow();
+            result.events.assign(m_Sent.begin() + static_cast<std::ptrdiff_t>(firstEvent), m_Sent.end());
+            return result;
+        }
+    }
+    result.outcome = "timeout";
+    result.settings = SettingsNow();
+    result.events.assign(m_Sent.begin() + static_cast<std::ptrdiff_t>(firstEvent), m_Sent.end());
+    return result;
+}
+
+void SimSession::Observe(LevelResult& result)
+{
+    if (m_Look.inventory)
+        result.dynamite = m_Look.inventory->DynomiteAmount();
+    if (m_Look.finale)
+        if (int tier = m_Look.finale->ChosenTier(); tier > 0)
+            result.tier = tier;
+    if (m_Look.finish && result.levelLength == 0.0f)
+        result.levelLength = m_Look.finish->GetTransform().Position().x;
+    if (m_Look.WinShowing())
+        m_PendingOutcome = "win";
+    else if (m_Look.LoseShowing())
+        m_PendingOutcome = "lose";
+}
+
+std::map<std::string, int> SimSession::SettingsNow() const
+{
+    const platform::Settings& s = *m_Runtime->settings;
+    return {{CurenetLevel, s.GetInt(CurenetLevel)},
+            {TotalScore, s.GetInt(TotalScore)},
+            {Level, s.GetInt(Level)},
+            {LevelFake, s.GetInt(LevelFake)}};
+}
+
+namespace
+{
+nlohmann::ordered_json EventJson(const SentEvent& e)
+{
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    if (e.client == "A")
+        for (const auto& [k, v] : e.paramsA)
+            std::visit([&](const auto& value) { params[k] = value; }, v);
+    else
+        for (const auto& [k, v] : e.paramsB)
+            params[k] = v;
+    return {{"client", e.client}, {"event", e.name}, {"params", params}};
+}
+} // namespace
+
+nlohmann::ordered_json SimSession::ReportJson() const
+{
+    nlohmann::ordered_json report;
+    report["seed"] = m_Config.seed;
+    report["activeBuildIndex"] = m_Runtime->scenes.ActiveBuildIndex();
+    report["levels"] = nlohmann::ordered_json::array();
+    for (const LevelResult& r : m_Results)
+    {
+        nlohmann::ordered_json level;
+        level["buildIndex"] = r.buildIndex;
+        level["outcome"] = r.outcome;
+        level["dynamite"] = r.dynamite;
+        level["tier"] = r.tier;
+        level["levelLength"] = r.levelLength;
+        level["frames"] = r.frames;
+        nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+        for (const char* key : {CurenetLevel, TotalScore, Level, LevelFake})
+            settings[key] = r.settings.count(key) ? r.settings.at(key) : 0;
+        level["settings"] = settings;
+        level["events"] = nlohmann::ordered_json::array();
+        for (const SentEvent& e : r.events)
+            level["events"].push_back(EventJson(e));
+        report["levels"].push_back(level);
+    }
+    return report;
+}
+
+std::string SimSession::ReportText() const
+{
+    std::string out = fmt::format("Fusebolt headless run: seed {}, {} level(s)\n", m_Config.seed, m_Results.size());
+    for (const LevelResult& r : m_Results)
+    {
+        out += fmt::format("  build index {}: {}, {} dynamite, tier {}, length {:.0f}, {} frames ({:.1f} s)\n",
+                           r.buildIndex, r.outcome, r.dynamite, r.tier, r.levelLength, r.frames,
+                           static_cast<double>(r.frames) / 60.0);
+        out += fmt::format("    settings: CurenetLevel {}, TotalScore {}, Level {}, LevelFake {}\n",
+                           r.settings.at(CurenetLevel), r.settings.at(TotalScore), r.settings.at(Level),
+                           r.settings.at(LevelFake));
+        for (const SentEvent& e : r.events)
+            out += fmt::format("    analytics {}: {} {}\n", e.client, e.name, EventJson(e)["params"].dump());
+    }
+    out += fmt::format("  now on build index {}\n", m_Runtime->scenes.ActiveBuildIndex());
+    return out;
+}
+} // namespace fusebolt_sim

@@ -1,0 +1,92 @@
+// SimSession: plays levels headless at 60 frames per second of game time, as a player would, and keeps
+// what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
+#pragma once
+
+#include "app/sim/SceneLook.h"
+#include "app/sim/TeeClients.h"
+
+#include "platform/analytics/JournalAnalyticsClientA.h"
+#include "platform/analytics/JournalAttributionClientB.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/input/InputScriptPlayer.h"
+#include "platform/runtime/Runtime.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fusebolt_sim
+{
+class Autoplayer;
+
+struct SimConfig
+{
+    int level = 0;
+    std::uint64_t seed = 1;
+    std::filesystem::path dataFolder;
+    std::filesystem::path contentRoot;
+    bool autoplay = false;
+    std::optional<platform::InputScript> input; // replayed frame-exact
+    bool record = false;
+    int levels = 1;
+    long long maxFrames = 60 * 60 * 5; // per level
+};
+
+struct LevelResult
+{
+    int buildIndex = 0;
+    std::string outcome; // "win", "lose" or "timeout"
+    int dynamite = 0;
+    int tier = 0; // 1 to 5 once the finale chose one, 0 before
+    float levelLength = 0.0f;
+    long long frames = 0;
+    std::map<std::string, int> settings;
+    std::vector<SentEvent> events;
+};
+
+class SimSession
+{
+public:
+    explicit SimSession(const SimConfig& config);
+    ~SimSession();
+
+    // Loads the first level; false (with the problems) when the content cannot be played.
+    bool Start(std::vector<std::string>& problems);
+    // Plays the configured number of levels in a row.
+    void Run();
+
+    const std::vector<LevelResult>& Results() const { return m_Results; }
+    int ActiveBuildIndex() const { return m_Runtime->scenes.ActiveBuildIndex(); }
+    const platform::InputScript* Recorded() const { return m_Recorder ? &m_Recorder->Script() : nullptr; }
+    double GameSeconds() { return m_Runtime->engine.GetTime().GameTime(); }
+    long long TotalFrames() const { return m_TotalFrames; }
+
+    nlohmann::ordered_json ReportJson() const;
+    std::string ReportText() const;
+
+private:
+    LevelResult PlayLevel();
+    void Observe(LevelResult& result);
+    std::map<std::string, int> SettingsNow() const;
+
+    SimConfig m_Config;
+    std::vector<SentEvent> m_Sent;
+    std::unique_ptr<platform::JournalAnalyticsClientA> m_JournalA;
+    std::unique_ptr<platform::JournalAttributionClientB> m_JournalB;
+    std::unique_ptr<TeeClientA> m_ClientA;
+    std::unique_ptr<TeeClientB> m_ClientB;
+    std::unique_ptr<platform::Runtime> m_Runtime;
+    std::unique_ptr<Autoplayer> m_Autoplayer;
+    std::unique_ptr<platform::InputScriptPlayer> m_Player;
+    std::unique_ptr<platform::InputRecorder> m_Recorder;
+    std::vector<LevelResult> m_Results;
+    long long m_TotalFrames = 0;
+    std::string m_PendingOutcome;
+    SceneLook m_Look;
+};
+} // namespace fusebolt_sim
