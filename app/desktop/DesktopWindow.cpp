@@ -1,6 +1,54 @@
 // DesktopWindow: SDL video start-up, the window and its GL context.
 #include "app/desktop/DesktopWindow.h"
 
+#include <algorithm>
+#include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+// Leak checking in sanitizer builds: SDL's D-Bus helper keeps one buffer for the whole process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+namespace
+{
+std::vector<std::string> LoadedLibraries()
+{
+    std::vector<std::string> names;
+#if defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out)
+        {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// NOTE: the GL driver, and every library it brought in, stays loaded until the process ends. SDL unloads it
+// when its video shuts down and loads it again for the next window, which gains nothing; and once unloaded,
+// the driver's own caches read as leaks to the leak checker.
+void KeepLoaded(const std::vector<std::string>& before)
+{
+#if defined(__linux__)
+    for (const std::string& name : LoadedLibraries())
+        if (!std::binary_search(before.begin(), before.end(), name))
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#else
+    (void)before;
+#endif
+}
+} // namespace
+
 namespace desktop
 {
 DesktopWindow::~DesktopWindow()
@@ -15,6 +63,7 @@ DesktopWindow::OpenResult DesktopWindow::Open(const std::string& title, platform
     // Mouse events SDL makes up from touches are dropped by the pointer translator; never the other way
     // round.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const std::vector<std::string> librariesBefore = LoadedLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         error = SDL_GetError();
@@ -56,6 +105,7 @@ DesktopWindow::OpenResult DesktopWindow::Open(const std::string& title, platform
         return OpenResult::NoContext;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
+    KeepLoaded(librariesBefore);
     return OpenResult::Opened;
 }
 
