@@ -36,7 +36,10 @@ SimSession::SimSession(const SimConfig& config) : m_Config(config)
     if (config.autoplay)
         m_Autoplayer = std::make_unique<Autoplayer>(m_Runtime->engine, m_Runtime->input);
     if (config.input)
+    {
         m_Player = std::make_unique<platform::InputScriptPlayer>(m_Runtime->engine, m_Runtime->input, *config.input);
+        m_Runtime->engine.AddSystem(*m_Player);
+    }
     if (config.record)
         m_Recorder = std::make_unique<platform::InputRecorder>(m_Runtime->input);
 }
@@ -68,7 +71,7 @@ void SimSession::Run()
     {
         LevelResult result = PlayLevel();
         m_Results.push_back(result);
-        if (result.outcome == "timeout")
+        if (result.frames >= m_Config.maxFrames)
             break;
     }
 }
@@ -99,7 +102,8 @@ LevelResult SimSession::PlayLevel()
             return result;
         }
     }
-    result.outcome = "timeout";
+    // Out of frames: an end screen that is showing still tells how the level went; nobody pressed its button.
+    result.outcome = m_PendingOutcome.empty() ? "timeout" : m_PendingOutcome;
     result.settings = SettingsNow();
     result.events.assign(m_Sent.begin() + static_cast<std::ptrdiff_t>(firstEvent), m_Sent.end());
     return result;

@@ -66,11 +66,15 @@ public:
     double GameSeconds() { return m_Runtime->engine.GetTime().GameTime(); }
     long long TotalFrames() const { return m_TotalFrames; }
 
+    platform::Runtime& GetRuntime() { return *m_Runtime; }
+    const SceneLook& Look() const { return m_Look; }
+    // Plays one level (the one now loaded) and returns how it went; Run calls this for each level.
+    LevelResult PlayLevel();
+
     nlohmann::ordered_json ReportJson() const;
     std::string ReportText() const;
 
 private:
-    LevelResult PlayLevel();
     void Observe(LevelResult& result);
     std::map<std::string, int> SettingsNow() const;
 

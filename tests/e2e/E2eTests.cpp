@@ -1,0 +1,171 @@
+// Whole runs through the real content, played as the headless front-end plays them.
+#include "tests/support/TempFolder.h"
+
+#include "app/sim/SimSession.h"
+
+#include "game/flow/ProgressKeys.h"
+
+#include "platform/log/Log.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
+
+#include <gtest/gtest.h>
+
+using fusebolt_sim::LevelResult;
+using fusebolt_sim::SimConfig;
+using fusebolt_sim::SimSession;
+using fusebolt_test::ReadLines;
+using fusebolt_test::TempFolder;
+
+namespace
+{
+class E2eTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::Log::SetDebugEnabled(false); }
+    void TearDown() override { platform::Log::SetDebugEnabled(true); }
+
+    SimConfig Config(int level, std::uint64_t seed)
+    {
+        SimConfig config;
+        config.level = level;
+        config.seed = seed;
+        config.dataFolder = data.Root();
+        config.contentRoot = FUSEBOLT_CONTENT_DIR;
+        config.maxFrames = 60 * 120;
+        return config;
+    }
+
+    TempFolder data;
+};
+
+TEST_F(E2eTest, AFreshInstallWinsLevelZeroAndBothJournalsHoldTheExactReports)
+{
+    SimConfig config = Config(0, 7);
+    config.autoplay = true;
+    {
+        SimSession session(config);
+        std::vector<std::string> problems;
+        ASSERT_TRUE(session.Start(problems)) << ::testing::PrintToString(problems);
+        session.Run();
+        ASSERT_EQ(session.Results().size(), 1u);
+        const LevelResult& level = session.Results()[0];
+        EXPECT_EQ(level.outcome, "win");
+        EXPECT_GT(level.tier, 0);
+        EXPECT_EQ(level.settings.at("CurenetLevel"), 2);
+        EXPECT_EQ(level.settings.at("TotalScore"), level.dynamite);
+        EXPECT_EQ(level.settings.at("Level"), 1);
+        EXPECT_EQ(level.settings.at("LevelFake"), 1);
+        EXPECT_EQ(session.ActiveBuildIndex(), 1);
+    }
+    const auto a = ReadLines(data.Root() / "analytics-a.jsonl");
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0],
+              R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})");
+    EXPECT_EQ(a[1], R"({"flush":true})");
+    EXPECT_EQ(a[2],
+              R"({"event":"level_finish","params":{"level_number":0,"level_count":2,"result":"win","progress":"100","level_random":true}})");
+    EXPECT_EQ(a[3], R"({"flush":true})");
+    const auto b = ReadLines(data.Root() / "attribution-b.jsonl");
+    std::vector<std::string> events;
+    for (const auto& line : b)
+        if (line.rfind(R"({"event")", 0) == 0)
+            events.push_back(line);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(
+        events[0],
+        R"({"event":"level_start","params":{"level_number":"0","level_count":"1","result":"start","progress":"0","level_random":"true"}})");
+    EXPECT_EQ(
+        events[1],
+        R"({"event":"level_finish","params":{"level_number":"0","level_count":"2","result":"win","progress":"100","level_random":"true"}})");
+}
+
+TEST_F(E2eTest, FourWinsInARowComeBackToTheFirstSceneOnLevelFive)
+{
+    SimConfig config = Config(0, 11);
+    config.autoplay = true;
+    config.levels = 4;
+    SimSession session(config);
+    std::vector<std::string> problems;
+    ASSERT_TRUE(session.Start(problems));
+    session.Run();
+    ASSERT_EQ(session.Results().size(), 4u);
+    int total = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const LevelResult& level = session.Results()[static_cast<size_t>(i)];
+        EXPECT_EQ(level.buildIndex, i);
+        EXPECT_EQ(level.outcome, "win") << "build index " << i;
+        total += level.dynamite;
+        EXPECT_EQ(level.settings.at("TotalScore"), total);
+    }
+    EXPECT_EQ(session.ActiveBuildIndex(), 0);
+    EXPECT_EQ(session.Results().back().settings.at("CurenetLevel"), 5);
+}
+
+TEST_F(E2eTest, ALostRunRestartsTheSameLevelWithTheSettingsUnchanged)
+{
+    // One tap starts the run; with no steering the first door ends it.
+    std::vector<std::string> problems;
+    auto script = platform::InputScript::Parse("frame 60 down 0 270 300\nframe 61 up 0 270 300\n", "idle", problems);
+    ASSERT_TRUE(script);
+    SimConfig config = Config(2, 3);
+    config.input = *script;
+    config.maxFrames = 60 * 40;
+    SimSession session(config);
+    ASSERT_TRUE(session.Start(problems));
+    LevelResult lost = session.PlayLevel();
+    ASSERT_EQ(lost.outcome, "lose");
+    ASSERT_TRUE(session.Look().LoseShowing());
+
+    // Tap the lose screen's button where it is on the screen, as a finger would.
+    platform::Runtime& runtime = session.GetRuntime();
+    auto* button = session.Look().loseScreen->GetComponentInChildren<platform::UiButton>();
+    ASSERT_NE(button, nullptr);
+    platform::Vector2 at = button->Object().GetComponent<platform::UiRect>()->ScreenRect().Center();
+    runtime.input.Queue({platform::PointerEvent::Kind::Down, 0, at});
+    runtime.Tick();
+    runtime.input.Queue({platform::PointerEvent::Kind::Up, 0, at});
+    int loads = runtime.scenes.LoadCount();
+    for (int i = 0; i < 10 && runtime.scenes.LoadCount() == loads; ++i)
+        runtime.Tick();
+    EXPECT_EQ(runtime.scenes.LoadCount(), loads + 1);
+    EXPECT_EQ(runtime.scenes.ActiveBuildIndex(), 2) << "a restart reloads the same level";
+    EXPECT_EQ(runtime.settings->GetInt("CurenetLevel"), lost.settings.at("CurenetLevel"));
+    EXPECT_EQ(runtime.settings->GetInt("TotalScore"), lost.settings.at("TotalScore"));
+    EXPECT_EQ(runtime.settings->GetInt("Level"), lost.settings.at("Level"));
+    EXPECT_EQ(runtime.settings->GetInt("LevelFake"), lost.settings.at("LevelFake"));
+}
+
+TEST_F(E2eTest, ARecordedRunReplaysToTheIdenticalReport)
+{
+    SimConfig config = Config(1, 5);
+    config.autoplay = true;
+    config.record = true;
+    config.levels = 2;
+    nlohmann::ordered_json first;
+    platform::InputScript recorded;
+    {
+        SimSession session(config);
+        std::vector<std::string> problems;
+        ASSERT_TRUE(session.Start(problems));
+        session.Run();
+        first = session.ReportJson();
+        recorded = *session.Recorded();
+    }
+    TempFolder again;
+    SimConfig replay = config;
+    replay.autoplay = false;
+    replay.record = false;
+    replay.dataFolder = again.Root();
+    // The replay goes through the script's text, as a file would.
+    std::vector<std::string> problems;
+    auto script = platform::InputScript::Parse(recorded.ToText(), "recorded", problems);
+    ASSERT_TRUE(script) << ::testing::PrintToString(problems);
+    replay.input = *script;
+    SimSession session(replay);
+    ASSERT_TRUE(session.Start(problems));
+    session.Run();
+    EXPECT_EQ(session.ReportJson().dump(2), first.dump(2));
+}
+} // namespace
