@@ -24,8 +24,13 @@ void JournalAttributionClientB::Init(const std::string& devKey, const std::strin
     nlohmann::ordered_json init;
     init["app_id"] = appId;
     if (devKey.empty())
-        Log::Error(
-            "Attribution client B is initialised without a developer key; its events cannot be attributed");
+    {
+        // Every scene load initialises the client again: say it once, not once a level.
+        if (!m_ReportedMissingKey)
+            Log::Error(
+                "Attribution client B is initialised without a developer key; its events cannot be attributed");
+        m_ReportedMissingKey = true;
+    }
     else
         init["dev_key_fingerprint"] = DevKeyFingerprint(devKey);
 

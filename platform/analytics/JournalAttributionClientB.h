@@ -41,5 +41,6 @@ private:
 
     JournalFile m_Journal;
     std::string m_Unwritten; // whole lines, oldest first, not yet in the file
+    bool m_ReportedMissingKey = false;
 };
 } // namespace platform
