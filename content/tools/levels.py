@@ -93,7 +93,8 @@ def player_objects():
                life=(0.3, 0.6), size=0.18, color=(1, 0.2, 0.1, 1), gravity=0.5),
         effect("stunVfx", name="Stun Stars", parent="player", pos=(0, 2.3, 0), burst=10, speed=(0.5, 1.5),
                life=(0.5, 0.9), size=0.2, color=(1, 1, 0.3, 1), shape="Cone", radius=0.4),
-        obj("playerMesh", name="PlayerMesh", parent="player", comps=[
+        # Faces the running direction (+x) from the start; the movement step turns it from there.
+        obj("playerMesh", name="PlayerMesh", parent="player", rot=(0, 90, 0), comps=[
             comp("AnimationController", controller="Player", applyRootMotion=False),
             comp("AnimatorEvent", dinomyteInHend="#handStick", _animator="#playerMesh/AnimationController",
                  tntThrow="@TNT", _dynomiteManager="#player/DynomiteColectorController"),
@@ -254,8 +255,10 @@ def vault_objects(finish_x):
             comps=[mesh("Box", "MatDynamite")]),
         obj("finishText", parent="finishLine", pos=(-0.3, 5.1, 0), comps=[label("FINISH", 14, world=True)]),
         obj("vaultFloor", parent="finish", pos=(20, -0.1, z), scale=(44, 0.2, 12), comps=[mesh("Box", "MatVaultFloor")]),
-        obj("vaultSideL", parent="finish", pos=(20, 2.5, z + 5.0), scale=(30, 5, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("vaultSideR", parent="finish", pos=(20, 2.5, z - 5.0), scale=(30, 5, 0.5), comps=[mesh("Box", "MatFrame")]),
+        # Low kerbs only, so the cameras outside the vault see in.
+        obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("vaultSideR", parent="finish", pos=(20, 0.5, z - 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("vaultFocus", name="Vault Focus", parent="finish", pos=(15, 2.0, z)),
     ] + walls + labels + wall_sticks + [
         effect("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z), burst=120, speed=(5, 12),
                life=(0.5, 1.2), size=0.7, color=(1, 0.8, 0.2, 1), gravity=0.2, radius=1.5),
@@ -282,11 +285,11 @@ def vault_objects(finish_x):
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),
-        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 5, 4.5, z - 7),
-            rot=(12, 52, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-5, 4.5, -7],
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 6, 6.5, z - 7),
+            rot=(20, 55, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-6, 6.5, -7],
                                          offsetSpace="World", damping=0.0)]),
-        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.5, 5.5, z - 6.5), rot=(20, 50, 0),
-            comps=[comp("VirtualCamera", priority=1, lookAt="#wall1")]),
+        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-3.0, 9.0, z - 11.0), rot=(22, 53, 0),
+            comps=[comp("VirtualCamera", priority=1, lookAt="#vaultFocus")]),
         effect("moneyRain", name="Money Rain", parent="finish", pos=(16, 10, z), burst=0, rate=90, duration=3.0,
                speed=(0.2, 1.0), life=(2.0, 3.0), size=0.35, color=(0.35, 0.85, 0.35, 1), gravity=0.25,
                radius=5.0, max_particles=400),

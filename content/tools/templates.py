@@ -238,7 +238,7 @@ def tpl_obstacle():
         obj("postL", parent="root", pos=(0, 2.25, 2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
         obj("postR", parent="root", pos=(0, 2.25, -2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
         obj("lintel", parent="root", pos=(0, 4.5, 0), scale=(0.6, 0.5, 6.2), comps=[mesh("Box", "MatFrame")]),
-        obj("sign", parent="root", pos=(-0.4, 5.3, 0), comps=[label("6+ TNT", 10, (1, 0.9, 0.3, 1), world=True)]),
+        obj("sign", parent="root", pos=(-0.4, 5.3, 0), comps=[label("6+ TNT", 6, (1, 0.9, 0.3, 1), world=True)]),
     ]
 
 
