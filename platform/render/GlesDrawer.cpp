@@ -8,6 +8,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiImage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -240,9 +241,9 @@ void GlesDrawer::Draw(World& world)
     if (camera)
     {
         const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
-        DrawMeshes(m_List.Opaque(), viewProjection, false);
-        DrawMeshes(m_List.Transparent(), viewProjection, true);
-        DrawWorldSprites(*camera, viewProjection);
+        DrawOpaque(viewProjection);
+        DrawBlended(*camera, viewProjection);
+        DrawWorldCanvases(viewProjection);
     }
     DrawScreenUi(world);
     m_Stats.opaqueMeshes = static_cast<int>(m_List.Opaque().size());
@@ -268,44 +269,106 @@ void GlesDrawer::BeginFrame(const Camera* camera)
     m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlesDrawer::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProjection,
-                            bool transparent)
+void GlesDrawer::UploadInstances(const std::vector<MeshDraw>& draws)
 {
-    if (draws.empty())
-        return;
     m_Instances.clear();
     for (const MeshDraw& d : draws)
         m_Instances.push_back(d.instance);
     m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(MeshInstanceData)),
                     m_Instances.data(), GL_STREAM_DRAW);
+}
 
+void GlesDrawer::UseMeshProgram(const Matrix4x4& viewProjection)
+{
     m_Gl.useProgram(m_MeshProgram.Id());
     m_Gl.uniformMatrix4fv(m_MeshViewProjection, 1, GL_FALSE, viewProjection.m.data());
     const Vector3 toLight = Normalised(kToLight, Vector3::Up());
     m_Gl.uniform3f(m_MeshToLight, toLight.x, toLight.y, toLight.z);
     m_Gl.uniform1f(m_MeshAmbient, kAmbient);
     m_Gl.enable(GL_CULL_FACE);
-    m_Gl.depthMask(transparent ? GL_FALSE : GL_TRUE);
-    if (transparent)
-        m_Gl.enable(GL_BLEND);
-    else
-        m_Gl.disable(GL_BLEND);
+}
 
-    // Runs of the same mesh and winding share one instanced draw; for transparent meshes the runs follow the
-    // back-to-front order, so blending stays right.
-    for (size_t first = 0; first < draws.size();)
+void GlesDrawer::DrawRuns(const std::vector<MeshDraw>& draws, size_t first, size_t end)
+{
+    // Runs of the same mesh and winding share one instanced draw; instances draw in order, so blended runs
+    // keep their back-to-front order.
+    while (first < end)
     {
-        size_t end = first + 1;
-        while (end < draws.size() && draws[end].kind == draws[first].kind &&
-               draws[end].mirrored == draws[first].mirrored)
-            ++end;
+        size_t next = first + 1;
+        while (next < end && draws[next].kind == draws[first].kind &&
+               draws[next].mirrored == draws[first].mirrored)
+            ++next;
         m_Gl.frontFace(draws[first].mirrored ? GL_CCW : GL_CW);
-        DrawBatch(draws[first].kind, first, end - first);
-        first = end;
+        DrawBatch(draws[first].kind, first, next - first);
+        first = next;
     }
     m_Gl.frontFace(GL_CW);
     m_Gl.bindVertexArray(0);
+}
+
+void GlesDrawer::DrawOpaque(const Matrix4x4& viewProjection)
+{
+    const std::vector<MeshDraw>& draws = m_List.Opaque();
+    if (draws.empty())
+        return;
+    UploadInstances(draws);
+    UseMeshProgram(viewProjection);
+    m_Gl.depthMask(GL_TRUE);
+    m_Gl.disable(GL_BLEND);
+    DrawRuns(draws, 0, draws.size());
+}
+
+void GlesDrawer::DrawBlended(const Camera& camera, const Matrix4x4& viewProjection)
+{
+    // Transparent meshes, particle effects and world labels interleave farthest first, so each blends over
+    // what lies behind it whatever kind that is.
+    const std::vector<MeshDraw>& meshes = m_List.Transparent();
+    m_Blended.clear();
+    for (size_t i = 0; i < meshes.size(); ++i)
+        m_Blended.push_back({meshes[i].depth, BlendedKind::Mesh, i});
+    for (size_t i = 0; i < m_List.ParticleGroups().size(); ++i)
+        m_Blended.push_back({m_List.ParticleGroups()[i].depth, BlendedKind::Particles, i});
+    for (size_t i = 0; i < m_List.WorldLabels().size(); ++i)
+        m_Blended.push_back({m_List.DepthOf(m_List.WorldLabels()[i].position), BlendedKind::Label, i});
+    if (m_Blended.empty())
+        return;
+    // Stable: the meshes come sorted already and keep their order among themselves.
+    std::stable_sort(m_Blended.begin(), m_Blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+    if (!meshes.empty())
+        UploadInstances(meshes);
+    m_Gl.enable(GL_BLEND);
+    m_Gl.enable(GL_DEPTH_TEST);
+    m_Gl.depthMask(GL_FALSE);
+
+    const Transform& view = camera.GetTransform();
+    const Vector3 right = view.Right(), up = view.Up();
+    for (size_t k = 0; k < m_Blended.size();)
+    {
+        size_t next = k;
+        if (m_Blended[k].kind == BlendedKind::Mesh)
+        {
+            // The meshes' entries keep their order, so a stretch of them is a stretch of the instance buffer.
+            while (next < m_Blended.size() && m_Blended[next].kind == BlendedKind::Mesh)
+                ++next;
+            UseMeshProgram(viewProjection);
+            DrawRuns(meshes, m_Blended[k].index, m_Blended[next - 1].index + 1);
+        }
+        else
+        {
+            for (; next < m_Blended.size() && m_Blended[next].kind != BlendedKind::Mesh; ++next)
+            {
+                if (m_Blended[next].kind == BlendedKind::Particles)
+                    AddParticles(m_List.ParticleGroups()[m_Blended[next].index], right, up);
+                else
+                    AddWorldLabel(m_List.WorldLabels()[m_Blended[next].index], right, up);
+            }
+            m_Gl.disable(GL_CULL_FACE);
+            FlushSprites(viewProjection);
+        }
+        k = next;
+    }
 }
 
 void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
@@ -328,12 +391,11 @@ void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
     ++m_Stats.drawCalls;
 }
 
-void GlesDrawer::DrawWorldSprites(const Camera& camera, const Matrix4x4& viewProjection)
+void GlesDrawer::AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up)
 {
-    const Transform& view = camera.GetTransform();
-    const Vector3 right = view.Right(), up = view.Up();
-    for (const ParticleView& p : m_List.Particles())
+    for (size_t i = group.first; i < group.first + group.count; ++i)
     {
+        const ParticleView& p = m_List.Particles()[i];
         if (!(p.color.a > 0.0f) || !(p.size > 0.0f))
             continue;
         const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
@@ -341,15 +403,20 @@ void GlesDrawer::DrawWorldSprites(const Camera& camera, const Matrix4x4& viewPro
                                     p.position + r - u};
         AddQuad(corners, m_Font.Disc(), p.color);
     }
-    for (const UiWorldLabel& label : m_List.WorldLabels())
-    {
-        if (!(label.color.a > 0.0f) || !label.label)
-            continue;
-        // One line is fontSize / 10 world units tall at a scale of 1.
-        const float em = label.label->FontSize() / 10.0f / m_Font.LineHeight();
-        AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position,
-                      right * label.scale.x, up * label.scale.y, 0.0f, 0.0f, label.color);
-    }
+}
+
+void GlesDrawer::AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3 up)
+{
+    if (!(label.color.a > 0.0f) || !label.label)
+        return;
+    // Turned to face the camera; one line is fontSize / 10 world units tall at a scale of 1.
+    const float em = label.label->FontSize() / 10.0f / m_Font.LineHeight();
+    AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position, right * label.scale.x,
+                  up * label.scale.y, 0.0f, 0.0f, label.color);
+}
+
+void GlesDrawer::DrawWorldCanvases(const Matrix4x4& viewProjection)
+{
     for (const UiDrawItem& item : m_List.UiItems())
         if (!item.screenSpace)
             AddUiItem(item);

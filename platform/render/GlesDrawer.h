@@ -4,9 +4,10 @@
 // Each frame, in this order:
 // 1. clear to the main camera's background colour (black without a camera);
 // 2. opaque mesh renderers, one instanced draw per primitive mesh, lit by one directional light;
-// 3. transparent mesh renderers back to front, blended (their material alpha shows: distance fades);
-// 4. particles as soft camera-facing discs, world-space labels turned to face the camera and the items of
-//    world-space canvases, depth-tested against the meshes but not hiding each other;
+// 3. blended, back to front: transparent mesh renderers (their material alpha shows: distance fades),
+//    particles as soft camera-facing discs, one effect at a time, and world-space labels turned to face the
+//    camera; depth-tested against the opaque meshes, hiding nothing themselves;
+// 4. the items of world-space canvases, in the UI's draw order;
 // 5. screen canvases' images and labels in the UI's draw order, over everything.
 // Fracture pieces are box mesh renderers and are drawn with the rest.
 //
@@ -102,9 +103,14 @@ private:
     void Release();
 
     void BeginFrame(const Camera* camera);
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProjection, bool transparent);
+    void UploadInstances(const std::vector<MeshDraw>& draws);
+    void UseMeshProgram(const Matrix4x4& viewProjection);
+    // Draws draws[first, end) in instanced runs; their instances must be the ones uploaded last.
+    void DrawRuns(const std::vector<MeshDraw>& draws, size_t first, size_t end);
     void DrawBatch(PrimitiveKind kind, size_t first, size_t count);
-    void DrawWorldSprites(const Camera& camera, const Matrix4x4& viewProjection);
+    void DrawOpaque(const Matrix4x4& viewProjection);
+    void DrawBlended(const Camera& camera, const Matrix4x4& viewProjection);
+    void DrawWorldCanvases(const Matrix4x4& viewProjection);
     void DrawScreenUi(World& world);
     void FlushSprites(const Matrix4x4& transform);
 
@@ -114,6 +120,8 @@ private:
     void AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
                        Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color);
     void AddUiItem(const UiDrawItem& item);
+    void AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up);
+    void AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3 up);
 
     Engine& m_Engine;
     GlesApi m_Gl;
@@ -136,7 +144,21 @@ private:
     GLuint m_AtlasTexture = 0;
     FontAtlas m_Font;
 
+    enum class BlendedKind
+    {
+        Mesh,
+        Particles,
+        Label
+    };
+    struct Blended
+    {
+        float depth;
+        BlendedKind kind;
+        size_t index; // into the list of its kind
+    };
+
     SceneDrawList m_List;
+    std::vector<Blended> m_Blended;            // this frame's blended pass, farthest first
     std::vector<MeshInstanceData> m_Instances; // this pass's instances, in draw order
     std::vector<SpriteVertex> m_Sprites;       // quads waiting for FlushSprites
     std::vector<GlyphQuad> m_Glyphs;           // one label's layout, reused

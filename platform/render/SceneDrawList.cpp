@@ -48,6 +48,7 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
     m_Opaque.clear();
     m_Transparent.clear();
     m_Particles.clear();
+    m_ParticleGroups.clear();
     m_WorldLabels.clear();
     m_UiItems.clear();
     if (camera)
@@ -104,6 +105,8 @@ void SceneDrawList::Walk(const SceneObject& object, const Pose& parent)
             if (!effect.IsActiveAndEnabled() || effect.ParticleCount() == 0)
                 continue;
             effect.ReadParticles(m_EffectParticles);
+            m_ParticleGroups.push_back(
+                {m_Particles.size(), m_EffectParticles.size(), DepthOf(here.position)});
             m_Particles.insert(m_Particles.end(), m_EffectParticles.begin(), m_EffectParticles.end());
         }
     }
@@ -128,7 +131,7 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
     MeshDraw draw;
     draw.kind = renderer.Kind();
     draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
-    draw.depth = Vector3::Dot(centre - m_ViewPosition, m_ViewForward);
+    draw.depth = DepthOf(centre);
     draw.objectId = renderer.Object().Id();
     FillInstance(draw.instance, pose.position, pose.rotation, pose.scale, color);
     (transparent ? m_Transparent : m_Opaque).push_back(draw);

@@ -41,6 +41,14 @@ struct MeshDraw
     MeshInstanceData instance{};
 };
 
+// One effect's live particles: a slice of Particles(), at the effect's distance from the camera.
+struct ParticleGroup
+{
+    size_t first = 0;
+    size_t count = 0;
+    float depth = 0.0f;
+};
+
 class SceneDrawList
 {
 public:
@@ -52,6 +60,10 @@ public:
     // Transparent meshes farthest first; equal depths keep creation order.
     const std::vector<MeshDraw>& Transparent() const { return m_Transparent; }
     const std::vector<ParticleView>& Particles() const { return m_Particles; }
+    // The particles effect by effect, in scene order.
+    const std::vector<ParticleGroup>& ParticleGroups() const { return m_ParticleGroups; }
+    // Distance in front of the camera along its view direction (negative behind it).
+    float DepthOf(Vector3 world) const { return Vector3::Dot(world - m_ViewPosition, m_ViewForward); }
     const std::vector<UiWorldLabel>& WorldLabels() const { return m_WorldLabels; }
     // Canvas images and labels back to front, as the UI system gives them.
     const std::vector<UiDrawItem>& UiItems() const { return m_UiItems; }
@@ -75,6 +87,7 @@ private:
     std::vector<MeshDraw> m_Transparent;
     std::vector<ParticleView> m_Particles;
     std::vector<ParticleView> m_EffectParticles; // one effect's particles, reused
+    std::vector<ParticleGroup> m_ParticleGroups;
     std::vector<UiWorldLabel> m_WorldLabels;
     std::vector<UiDrawItem> m_UiItems;
 };

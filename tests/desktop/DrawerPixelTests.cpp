@@ -210,6 +210,48 @@ TEST_F(OffscreenDrawing, ParticlesAndWorldLabelsShowWhereTheCameraSeesThem)
     EXPECT_LE(all.maxX, int(right.x) + 100);
 }
 
+TEST_F(OffscreenDrawing, ParticlesBehindGlassAreSeenThroughItAndThoseInFrontAreNot)
+{
+    auto& camera = AddCamera();
+    AddMesh("Glass", {0, 0, 6}, {10, 10, 0.1f}, Color(0, 1, 0, 0.5f), true);
+    struct Spot
+    {
+        const char* where;
+        Vector3 position;
+        bool tinted;
+    };
+    const Spot spots[] = {{"behind the glass", {-1, 0, 9}, true}, {"in front of it", {1, 0, 4}, false}};
+    for (const Spot& s : spots)
+    {
+        platform::SceneObject& o = World().CreateObject("Sparks");
+        o.GetTransform().SetPosition(s.position);
+        auto& sparks = o.AddComponent<platform::ParticleEffect>();
+        sparks.SetStartSpeed(0, 0);
+        sparks.SetStartSize(0.8f);
+        sparks.SetStartColor(Color::Red());
+        sparks.SetShape(platform::ParticleShape::Point);
+        sparks.SetRateOverTime(0);
+        sparks.SetBursts({{0.0f, 1}});
+        sparks.Play();
+    }
+    const platform::PixelImage image = Frame(2);
+    for (const Spot& s : spots)
+    {
+        const Vector3 screen = camera.WorldToScreenPoint(s.position);
+        const Pixel p = image.AtScreen(int(screen.x), int(screen.y));
+        if (s.tinted)
+        {
+            EXPECT_NEAR(p[0], 128, 4) << s.where << ": " << Describe(p);
+            EXPECT_GT(p[1], 40) << s.where << ": the glass lies over the sparks, " << Describe(p);
+        }
+        else
+        {
+            EXPECT_GT(p[0], 250) << s.where << ": " << Describe(p);
+            EXPECT_LT(p[1], 5) << s.where << ": nothing lies over the sparks, " << Describe(p);
+        }
+    }
+}
+
 struct LabelCase
 {
     platform::TextAlignment alignment;
