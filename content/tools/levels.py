@@ -338,11 +338,11 @@ class Track:
         return self
 
     def gates(self, x, left, right):
-        def item(spec, z):
-            if isinstance(spec, tuple):
-                template, operand = spec
+        def item(choice, z):
+            if isinstance(choice, tuple):
+                template, operand = choice
                 return (template, z, {"GateOperation": {"amountDown": operand, "amountTop": operand}})
-            return (spec, z)
+            return (choice, z)
         return self.place(x, item(left, GATE_Z), item(right, -GATE_Z), name=f"Gates {x:g}")
 
     def rope(self, x):

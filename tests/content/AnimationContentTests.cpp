@@ -56,7 +56,8 @@ protected:
         for (const auto& layer : controller->Layers())
             for (const auto& state : layer.states)
                 for (const std::string& method : Methods(state.clip.get()))
-                    EXPECT_NE(type->FindMethod(method), nullptr) << controllerName << ": " << receiver << "." << method;
+                    EXPECT_NE(type->FindMethod(method), nullptr)
+                        << controllerName << ": " << receiver << "." << method;
     }
     static bool HasBool(const platform::AnimatorController& controller, const std::string& name)
     {
@@ -122,8 +123,8 @@ TEST_F(AnimationContentTest, FloatingLabelsDestroyThemselvesWhenTheyEnd)
 
 TEST_F(AnimationContentTest, EachTierBlowsTheFirstStepsInOrderThenShowsTheWinScreen)
 {
-    const std::vector<std::string> steps = {"DetonateFirst", "DetonateSecond", "DetonateThird", "DetonateFour",
-                                            "DetonateFive"};
+    const std::vector<std::string> steps = {"DetonateFirst", "DetonateSecond", "DetonateThird",
+                                            "DetonateFour", "DetonateFive"};
     const char* tiers[] = {"TrackingOne", "TrackingTwo", "TrackingThree", "TrackingFour", "TrackingFive"};
     for (size_t k = 0; k < 5; ++k)
     {

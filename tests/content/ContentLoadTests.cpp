@@ -55,7 +55,8 @@ TEST_P(LevelLoadTest, LoadsAndRunsItsFirstSecondsWithoutAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLoadTest, ::testing::Range(0, kLevelCount),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level)
+                         { return "Level" + std::to_string(level.param); });
 
 TEST_F(ContentLoadTest, EveryTemplateLoads)
 {

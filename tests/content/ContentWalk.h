@@ -58,7 +58,7 @@ inline std::vector<platform::SceneObject*> AllObjects(platform::World& world)
 
 // The components of a type (by its registered name) on the objects, in walk order.
 inline std::vector<platform::Component*> ComponentsNamed(const std::vector<platform::SceneObject*>& objects,
-                                                        const std::string& typeName)
+                                                         const std::string& typeName)
 {
     std::vector<platform::Component*> out;
     for (platform::SceneObject* o : objects)

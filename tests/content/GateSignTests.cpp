@@ -26,8 +26,8 @@ struct SignCase
     const char* text;
 };
 const SignCase kSignCases[] = {
-    {OperationType::plus, 10, "+10"},   {OperationType::munis, 5, "-5"},     {OperationType::devide, 2, "/2"},
-    {OperationType::multiplay, 2, "x2"}, {OperationType::plus, 0, "+0"},      {OperationType::munis, -5, "--5"},
+    {OperationType::plus, 10, "+10"},    {OperationType::munis, 5, "-5"}, {OperationType::devide, 2, "/2"},
+    {OperationType::multiplay, 2, "x2"}, {OperationType::plus, 0, "+0"},  {OperationType::munis, -5, "--5"},
 };
 
 TEST(GateSignText, WritesTheOperationBeforeTheOperand)
@@ -65,9 +65,12 @@ TEST_F(GateSignTest, EveryGateTemplateShowsItsDrawnOperand)
         std::set<std::string> signs;
     };
     const TemplateCase cases[] = {
-        {"GatePlus", {"+5", "+10", "+15"}},   {"GatePlusBig", {"+10", "+15", "+20", "+25"}},
-        {"GateMinus", {"-5", "-10", "-15"}},  {"GateMultiply", {"x2"}},
-        {"GateMultiply3", {"x3"}},            {"GateDivide", {"/2"}},
+        {"GatePlus", {"+5", "+10", "+15"}},
+        {"GatePlusBig", {"+10", "+15", "+20", "+25"}},
+        {"GateMinus", {"-5", "-10", "-15"}},
+        {"GateMultiply", {"x2"}},
+        {"GateMultiply3", {"x3"}},
+        {"GateDivide", {"/2"}},
         {"GateDivide3", {"/3"}},
     };
     for (const TemplateCase& c : cases)
@@ -91,7 +94,8 @@ TEST_F(GateSignTest, ShowsTheOperandWhenTheSignsFirstFrameRunsBeforeTheGates)
             {"type": "GateSign", "signText": "#label/TextLabel"},
             {"type": "GateOperation", "typeOperation": "devide", "amountDown": 3, "amountTop": 3}]},
         {"id": "label", "parent": "gate", "components": [{"type": "TextLabel", "worldSpace": true}]}
-    ]})", "order.json", problems);
+    ]})",
+                                                 "order.json", problems);
     ASSERT_TRUE(problems.empty());
     platform::LoadResult loaded = platform::ReadObjects(game.World(), doc, "order.json",
                                                         platform::BuildAs::Scene, game.content.Sources());
@@ -108,8 +112,8 @@ TEST_F(GateSignTest, WithoutALabelOrAGateItDoesNothing)
     std::vector<std::string> problems;
     platform::Json doc = platform::ParseJsonText(
         R"({"objects": [{"id": "lonely", "components": [{"type": "GateSign"}]}]})", "lonely.json", problems);
-    platform::LoadResult loaded = platform::ReadObjects(game.World(), doc, "lonely.json", platform::BuildAs::Scene,
-                                                        game.content.Sources());
+    platform::LoadResult loaded = platform::ReadObjects(game.World(), doc, "lonely.json",
+                                                        platform::BuildAs::Scene, game.content.Sources());
     ASSERT_TRUE(loaded.Ok());
     game.World().FinishBuild(loaded.roots);
     game.Tick(2);

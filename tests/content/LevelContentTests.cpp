@@ -24,10 +24,9 @@ using fusebolt_test::kContent;
 using fusebolt_test::kLevelCount;
 using platform::Json;
 
-
-const std::vector<std::string> kGameTags = {"Player", "Finish", "Ramp", "TurnLeft", "TurnRight",
-                                            "RopeSlide", "RopeEnd", "Trap", "Bullet", "Obstacle",
-                                            "LuseObstacle", "PoliceMan", "Dynomite", "DynomiteStac", "TNT"};
+const std::vector<std::string> kGameTags = {
+    "Player", "Finish",   "Ramp",         "TurnLeft",  "TurnRight", "RopeSlide",    "RopeEnd", "Trap",
+    "Bullet", "Obstacle", "LuseObstacle", "PoliceMan", "Dynomite",  "DynomiteStac", "TNT"};
 
 // A loaded level, and the same objects written back: fields as the loader resolved them, by object id.
 class LevelContentTest : public ::testing::TestWithParam<int>
@@ -183,8 +182,8 @@ TEST_P(LevelContentTest, HoldsTheFinaleWithFiveRigsFourWallsAndTheScreens)
     EXPECT_FALSE(Fields(winScreen, "WinUI").is_null());
     EXPECT_FALSE(Fields(IdOf(finale["finalCam"]), "VirtualCamera").is_null());
 
-    const char* rigs[] = {"cameraTrackingOne", "cameraTrackingTwo", "cameraTrackingThree", "cameraTrackingFour",
-                          "cameraTrackingFive"};
+    const char* rigs[] = {"cameraTrackingOne", "cameraTrackingTwo", "cameraTrackingThree",
+                          "cameraTrackingFour", "cameraTrackingFive"};
     const char* names[] = {"One", "Two", "Three", "Four", "Five"};
     for (int k = 0; k < 5; ++k)
     {
@@ -201,14 +200,15 @@ TEST_P(LevelContentTest, HoldsTheFinaleWithFiveRigsFourWallsAndTheScreens)
         for (const char* wall : {"firstWall", "secondtWall", "thirdWall", "fourWall"})
             walls.insert(IdOf(boom[wall]));
         EXPECT_EQ(walls.size(), 4u);
-        for (const char* bomb : {"bombToDetonateOne", "bombToDetonateTwo", "bombToDetonateTree", "bombToDetonateFour"})
+        for (const char* bomb :
+             {"bombToDetonateOne", "bombToDetonateTwo", "bombToDetonateTree", "bombToDetonateFour"})
             EXPECT_FALSE(Fields(IdOf(boom[bomb]), "Bomb").is_null()) << bomb;
         for (const char* label : {"x2Animator", "x3Animator", "x4Animator", "x5Animator", "vaultGate"})
             EXPECT_FALSE(Fields(IdOf(boom[label]), "AnimationController")["enabled"].get<bool>()) << label;
     }
 
-    std::string loseScreen = IdOf(Fields(game.World().FindWithTag("Player")->FileId(),
-                                         "DynomiteColectorController")["luseUI"]);
+    std::string loseScreen =
+        IdOf(Fields(game.World().FindWithTag("Player")->FileId(), "DynomiteColectorController")["luseUI"]);
     EXPECT_FALSE(Active(loseScreen));
     EXPECT_FALSE(Fields(loseScreen, "LooseGameUI").is_null());
     Json win = Fields(winScreen, "WinUI");
@@ -249,7 +249,8 @@ TEST_P(LevelContentTest, SetsUpItsLengthAndTrimsWhatLiesBeyondTheFinish)
     int shownUpToFinish = 0;
     for (platform::SceneObject* o : objects)
         for (const auto& piece : ground["objectsToInit"])
-            if (o->FileId() == IdOf(piece) && o->ActiveSelf() && o->GetTransform().Position().x > length - 5.0f)
+            if (o->FileId() == IdOf(piece) && o->ActiveSelf() &&
+                o->GetTransform().Position().x > length - 5.0f)
                 ++shownUpToFinish;
     EXPECT_EQ(shownUpToFinish, 1);
 }
@@ -270,15 +271,16 @@ TEST_P(LevelContentTest, ShowsEveryKindOfTrackObjectWhereEveryLengthKeepsIt)
         if (!gate.is_null() && !ComponentsNamed({o}, "GateSign").empty())
             operations.insert(gate["typeOperation"].get<std::string>());
     }
-    for (const char* tag : {"Dynomite", "DynomiteStac", "Trap", "PoliceMan", "Obstacle", "LuseObstacle", "Ramp",
-                            "TurnLeft", "TurnRight", "RopeSlide", "RopeEnd"})
+    for (const char* tag : {"Dynomite", "DynomiteStac", "Trap", "PoliceMan", "Obstacle", "LuseObstacle",
+                            "Ramp", "TurnLeft", "TurnRight", "RopeSlide", "RopeEnd"})
         EXPECT_TRUE(tags.count(tag)) << tag;
     EXPECT_EQ(operations, (std::set<std::string>{"plus", "munis", "devide", "multiplay"}));
     EXPECT_FALSE(ComponentsNamed(objects, "ObjectSpawner").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContentTest, ::testing::Range(0, kLevelCount),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level)
+                         { return "Level" + std::to_string(level.param); });
 
 TEST(LevelTags, EveryTagOfTheGameAppearsInSomeLevel)
 {

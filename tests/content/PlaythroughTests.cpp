@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -33,8 +33,8 @@ struct Outcome
 {
     bool won = false;
     bool lost = false;
-    int count = 0;       // the count when the run ended (or at the finish line)
-    float reachedX = 0;  // how far the runner got
+    int count = 0;      // the count when the run ended (or at the finish line)
+    float reachedX = 0; // how far the runner got
     int frames = 0;
     std::string tier; // the finale's tier, once won
     int blownWalls = 0;
@@ -110,7 +110,8 @@ public:
                         rig && rig->ActiveSelf())
                         out.tier = tier;
                 for (int wall = 1; wall <= 4; ++wall)
-                    if (auto* b = game.Find("Vault Wall " + std::to_string(wall))->GetComponent<platform::Breakable>();
+                    if (auto* b = game.Find("Vault Wall " + std::to_string(wall))
+                                      ->GetComponent<platform::Breakable>();
                         b->LooseFragmentCount() > 0)
                         ++out.blownWalls;
                 for (int k = 2; k <= 5; ++k)
@@ -162,9 +163,11 @@ private:
 
 std::string Story(const Outcome& o)
 {
-    std::string s = (o.won ? "won (tier " + o.tier + ")" : o.lost ? "lost" : "neither") + std::string(" at x ") +
-                    std::to_string(o.reachedX) + " with " + std::to_string(o.count) + " after " +
-                    std::to_string(o.frames) + " frames;";
+    std::string s = (o.won    ? "won (tier " + o.tier + ")"
+                     : o.lost ? "lost"
+                              : "neither") +
+                    std::string(" at x ") + std::to_string(o.reachedX) + " with " + std::to_string(o.count) +
+                    " after " + std::to_string(o.frames) + " frames;";
     for (const auto& line : o.log)
         s += " [" + line + "]";
     return s;
@@ -191,14 +194,53 @@ struct LevelRun
 
 // The lanes a careful player takes through each level, the next lane chosen early enough for the ramps.
 const LevelRun kCarefulRuns[] = {
-    {0, 1, {{0, 0}, {15, 1.5f}, {36, 0}, {49.5f, -1.5f}, {58, 1.5f}, {64, -1.5f}, {76, 0}, {100, 1.5f},
-            {106, 0}}},
-    {1, 2, {{0, 0}, {14, 1.5f}, {24.5f, 1.2f}, {30, -1.5f}, {48, 1.5f}, {67.5f, -1.5f}, {76, 0}, {101, -1.5f},
-            {136, 0}, {150, 1.5f}}},
-    {2, 3, {{0, -1.2f}, {12, 0}, {16, -1.5f}, {20, 1.8f}, {42.5f, -1.5f}, {52, -1.9f}, {71.5f, 1.5f}, {80, 0},
-            {109, 1.5f}, {118, 1.9f}, {126, 1.5f}, {147, 0}, {155, -1.5f}}},
-    {3, 4, {{0, 0}, {11.5f, 1.5f}, {34, -1.5f}, {55, -1.5f}, {73, 1.5f}, {82, 0}, {111, 1.5f}, {118, 1.4f},
-            {128, 1.9f}, {135, 1.5f}, {147, 0}, {155, -1.5f}, {169, 1.5f}, {177, -1.5f}, {185, 0}}},
+    {0,
+     1,
+     {{0, 0}, {15, 1.5f}, {36, 0}, {49.5f, -1.5f}, {58, 1.5f}, {64, -1.5f}, {76, 0}, {100, 1.5f}, {106, 0}}},
+    {1,
+     2,
+     {{0, 0},
+      {14, 1.5f},
+      {24.5f, 1.2f},
+      {30, -1.5f},
+      {48, 1.5f},
+      {67.5f, -1.5f},
+      {76, 0},
+      {101, -1.5f},
+      {136, 0},
+      {150, 1.5f}}},
+    {2,
+     3,
+     {{0, -1.2f},
+      {12, 0},
+      {16, -1.5f},
+      {20, 1.8f},
+      {42.5f, -1.5f},
+      {52, -1.9f},
+      {71.5f, 1.5f},
+      {80, 0},
+      {109, 1.5f},
+      {118, 1.9f},
+      {126, 1.5f},
+      {147, 0},
+      {155, -1.5f}}},
+    {3,
+     4,
+     {{0, 0},
+      {11.5f, 1.5f},
+      {34, -1.5f},
+      {55, -1.5f},
+      {73, 1.5f},
+      {82, 0},
+      {111, 1.5f},
+      {118, 1.4f},
+      {128, 1.9f},
+      {135, 1.5f},
+      {147, 0},
+      {155, -1.5f},
+      {169, 1.5f},
+      {177, -1.5f},
+      {185, 0}}},
 };
 
 TEST_F(PlaythroughTest, ACarefulRunOfEveryLevelBlowsTheVaultAndLeadsToTheNextLevel)
@@ -214,7 +256,9 @@ TEST_F(PlaythroughTest, ACarefulRunOfEveryLevelBlowsTheVaultAndLeadsToTheNextLev
             ASSERT_TRUE(o.won) << Story(o);
             reached.insert(o.tier);
             // Tier k blows the first k walls (the fifth opens the gate) and shows the labels x2 to xk.
-            int tier = static_cast<int>(std::find(std::begin(tiers), std::end(tiers), o.tier) - std::begin(tiers)) + 1;
+            int tier =
+                static_cast<int>(std::find(std::begin(tiers), std::end(tiers), o.tier) - std::begin(tiers)) +
+                1;
             EXPECT_EQ(o.blownWalls, std::min(tier, 4)) << Story(o);
             EXPECT_EQ(o.labelsShown, tier - 1) << Story(o);
             EXPECT_EQ(run.game.Find("Win Count")->GetComponent<platform::TextLabel>()->Text(),
