@@ -215,4 +215,15 @@ TEST_F(XvfbDesktop, ADragMovesTheFollowerSideways)
     EXPECT_EQ(after.z, before.z);
     EXPECT_EQ(m_Clicks, 0) << "the drag started away from the button";
 }
+TEST_F(XvfbDesktop, ResizingTheWindowGivesTheEngineTheNewScreen)
+{
+    ASSERT_EQ(m_App->GetRuntime().input.ScreenSize(), (platform::Vector2Int{540, 960}));
+    Drive({"windowsize", "%1", "600", "800"});
+    const platform::Vector2Int screen = m_App->GetRuntime().input.ScreenSize();
+    EXPECT_EQ(screen, (platform::Vector2Int{600, 800}));
+    EXPECT_EQ(m_App->Drawer().Viewport(), screen);
+    const platform::Rect safe = m_App->GetRuntime().input.SafeArea();
+    EXPECT_EQ(safe, (platform::Rect{0, 0, 600, 800})) << "a desktop window is safe all over";
+    EXPECT_EQ(m_App->Drawer().ReadPixels().width, 600);
+}
 } // namespace
