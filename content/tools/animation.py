@@ -166,8 +166,7 @@ def vault_assets():
     controller("VaultGate", layers=[{"name": "Base", "states": [{"name": "Open", "clip": "VaultGateOpen"}]}])
     pop = smooth((0, 1.0), (0.25, 1.8), (0.6, 1.35))
     clip("MultiplierPop", 0.6, tracks=[track("", "localScale.x", pop), track("", "localScale.y", pop),
-                                       track("", "localScale.z", pop),
-                                       track("", "localPosition.y", smooth((0, 5.0), (0.6, 5.6)))])
+                                       track("", "localScale.z", pop)])
     controller("Multiplier", layers=[{"name": "Base", "states": [{"name": "Pop", "clip": "MultiplierPop"}]}])
     appear = step((0, 0), (1.2, 0.2), (1.35, 1.0))
     clip("WinNoThanks", 1.4, tracks=[track("", "localScale.x", appear), track("", "localScale.y", appear),

@@ -36,11 +36,13 @@ def flow_objects():
     ]
 
 
-def camera_objects():
+SKIES = [[0.55, 0.78, 0.95, 1], [0.95, 0.72, 0.5, 1], [0.5, 0.8, 0.78, 1], [0.45, 0.38, 0.6, 1]]
+
+
+def camera_objects(index):
     return [
         obj("mainCamera", name="Main Camera", tag="MainCamera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
-            comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300,
-                 backgroundColor=[0.55, 0.78, 0.95, 1]),
+            comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300, backgroundColor=SKIES[index]),
             comp("CameraBrain", defaultBlend=0.8),
         ]),
         # Below the vault camera's 10, so that the finish hands the view over.
@@ -220,7 +222,8 @@ def vault_objects(finish_x):
         ]
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 5.0, z), comps=[
+        # Each a little higher than the last, so that seen down the vault they stand clear of each other.
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), comps=[
             label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
@@ -379,7 +382,7 @@ def level_scene(index, track, min_length, max_length, title):
         obj("groundCollider", parent="track", pos=(150, -0.6, 0), comps=[solid((360, 1.0, 16))]),
         obj("spawnPlaces", name="Spawn Places", parent="track"),
     ]
-    objects = (flow_objects() + camera_objects() + player_objects() + ui_objects() + track_objects
+    objects = (flow_objects() + camera_objects(index) + player_objects() + ui_objects() + track_objects
                + ground_objects(track) + track.objects + vault_objects(min_length))
     write_json(f"scenes/Level{index}.json", {
         "comment": f"{title}. " + GENERATED,
