@@ -1,6 +1,8 @@
 // AnimationSystem: the animation step and the asset cache.
 #include "platform/animation/AnimationSystem.h"
 
+#include "platform/scene/ContentLibrary.h"
+
 #include "platform/animation/AnimationController.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneFile.h"
@@ -64,20 +66,9 @@ void AnimationSystem::DebugOnce(const std::string& key, const std::string& messa
         Log::Debug(message, context);
 }
 
-bool AnimationSystem::IsSafeName(const std::string& name)
-{
-    // Names come from data files; they pick a file inside the content folder and nothing else.
-    if (name.empty() || name.size() > 128)
-        return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-            return false;
-    return true;
-}
-
 bool AnimationSystem::CheckName(const std::string& kind, const std::string& name, const LogContext* asker)
 {
-    if (IsSafeName(name))
+    if (ContentLibrary::IsSafeName(name))
         return true;
     Report({kind + " name \"" + name + "\" may hold only letters, digits, _ and -"}, asker);
     return false;

@@ -52,7 +52,6 @@ public:
     void DebugOnce(const std::string& key, const std::string& message, const LogContext* context);
 
 private:
-    static bool IsSafeName(const std::string& name);
     bool CheckName(const std::string& kind, const std::string& name, const LogContext* asker);
     void Report(const std::vector<std::string>& problems, const LogContext* asker);
 

@@ -36,11 +36,13 @@ public:
         return dynamic_cast<T*>(Resource(name, problems));
     }
 
+    // Names in data files pick a file inside the content folder and nothing else: letters, digits, _ and -.
+    static bool IsSafeName(const std::string& name);
+
     // Sources for reading files that refer to templates and resources.
     ReferenceSources Sources();
 
 private:
-    static bool IsSafeName(const std::string& name);
 
     World& m_World;
     std::filesystem::path m_Root;
