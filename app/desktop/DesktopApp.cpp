@@ -1,7 +1,7 @@
 // DesktopApp: start-up, the frame and the play loop of the desktop front-end.
 #include "app/desktop/DesktopApp.h"
 
-#include "game/flow/FlowTypes.h"
+#include "game/GameTypes.h"
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/PngFile.h"
@@ -45,7 +45,7 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
         return StartResult::Failed;
     }
 
-    Tandrel::Template00::RegisterFlowTypes();
+    Tandrel::RegisterGameTypes();
     platform::RuntimeConfig config;
     config.seed = m_Options.seed;
     config.contentRoot = m_Options.contentDir.empty() ? std::filesystem::path(FUSEBOLT_CONTENT_DIR)
@@ -58,6 +58,8 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
         return StartResult::Failed;
     // Last among the systems: it draws what every other system has placed this frame.
     m_Runtime->engine.AddSystem(*m_Drawer);
+    if (m_Options.autoplay)
+        m_Autoplayer = std::make_unique<fusebolt_sim::Autoplayer>(m_Runtime->engine, m_Runtime->input);
     FollowWindowSize();
     return StartResult::Started;
 }
@@ -66,7 +68,10 @@ bool DesktopApp::LoadLevel(std::string& error)
 {
     std::vector<std::string> problems;
     if (m_Runtime->LoadBuildList(problems) && m_Runtime->LoadScene(m_Options.level))
+    {
+        WatchScene();
         return true;
+    }
     for (const std::string& p : m_Runtime->scenes.LastProblems())
         problems.push_back(p);
     if (problems.empty())
@@ -86,6 +91,8 @@ bool DesktopApp::Frame(float seconds)
     if (m_QuitRequested)
         return false;
     m_Runtime->Tick(seconds);
+    if (m_Autoplayer && m_Runtime->scenes.LoadCount() != m_WatchedLoads)
+        WatchScene();
     if (m_ScreenshotRequested)
         TakeScreenshot();
     m_Window.Swap();
@@ -106,9 +113,19 @@ void DesktopApp::PumpEvents()
             FollowWindowSize();
         m_Events.clear();
         m_Pointer.Translate(event, m_Events);
-        for (const platform::PointerEvent& e : m_Events)
-            m_Runtime->input.Queue(e);
+        if (!m_Autoplayer)
+            for (const platform::PointerEvent& e : m_Events)
+                m_Runtime->input.Queue(e);
     }
+}
+
+void DesktopApp::WatchScene()
+{
+    m_WatchedLoads = m_Runtime->scenes.LoadCount();
+    if (!m_Autoplayer)
+        return;
+    m_Look.Gather(m_Runtime->GetWorld());
+    m_Autoplayer->OnSceneLoaded(m_Look);
 }
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key)

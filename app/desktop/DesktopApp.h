@@ -6,6 +6,8 @@
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/PointerTranslator.h"
+#include "app/sim/Autoplayer.h"
+#include "app/sim/SceneLook.h"
 
 #include "platform/input/PointerEvent.h"
 #include "platform/render/GlesDrawer.h"
@@ -56,6 +58,7 @@ public:
     DesktopWindow& Window() { return m_Window; }
     const std::filesystem::path& DataFolder() const { return m_DataFolder; }
     bool QuitRequested() const { return m_QuitRequested; }
+    bool IsAutoplaying() const { return m_Autoplayer != nullptr; }
 
 private:
     void PumpEvents();
@@ -64,6 +67,8 @@ private:
     void ApplySwapInterval();
     FramePacer::Clock::duration PacingPeriod() const;
     void TakeScreenshot();
+    // Shows the autoplayer a freshly loaded scene.
+    void WatchScene();
     std::filesystem::path NewScreenshotPath() const;
 
     DesktopOptions m_Options;
@@ -73,6 +78,11 @@ private:
     DesktopWindow m_Window;
     std::unique_ptr<platform::Runtime> m_Runtime;
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
+    // With --autoplay: it plays through Input like a finger, and the mouse is left out so the two never
+    // fight.
+    std::unique_ptr<fusebolt_sim::Autoplayer> m_Autoplayer;
+    fusebolt_sim::SceneLook m_Look;
+    int m_WatchedLoads = -1; // the scene loads the autoplayer has been shown
 
     PointerTranslator m_Pointer;
     FramePacer m_Pacer;

@@ -23,14 +23,16 @@ bool ParseInteger(const char* text, long long min, long long max, long long& out
 
 std::string DesktopUsage()
 {
-    return "usage: fusebolt [--level N] [--seed S] [--data-dir DIR] [--content DIR] [--autoplay]\n"
+    return "usage: fusebolt [--level N] [--seed S] [--data-dir DIR] [--content DIR] [--autoplay] "
+           "[--verbose]\n"
            "                [--frames N [--screenshot FILE.png]]\n"
            "  --level N          build index to play (default 0)\n"
            "  --seed S           seed of the game's random source (default 1)\n"
            "  --data-dir DIR     where settings, journals and screenshots go (default: the user's data "
            "folder)\n"
            "  --content DIR      play another content folder (default: the game's own)\n"
-           "  --autoplay         watch the autoplayer play\n"
+           "  --autoplay         watch the autoplayer play (the mouse is left out)\n"
+           "  --verbose          show the game's debug lines as well as its errors\n"
            "  --frames N         run N frames of 1/60 s as fast as possible, then exit\n"
            "  --screenshot FILE  with --frames: write the last frame as a PNG file\n"
            "Keys: Esc quits, F12 writes a screenshot into the data folder.\n";
@@ -54,6 +56,8 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             options.help = true;
         else if (arg == "--autoplay")
             options.autoplay = true;
+        else if (arg == "--verbose")
+            options.verbose = true;
         else if (arg == "--level" && takeValue() && ParseInteger(value, 0, 1000, n))
             options.level = static_cast<int>(n);
         else if (arg == "--seed" && takeValue() && ParseInteger(value, 0, LLONG_MAX, n))

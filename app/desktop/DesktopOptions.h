@@ -15,6 +15,7 @@ struct DesktopOptions
     bool autoplay = false;  // watch the autoplayer instead of playing
     int frames = 0;         // > 0: run this many frames of 1/60 s each, unpaced, then exit
     std::string screenshot; // with frames: write the last frame here as PNG
+    bool verbose = false;   // show the game's debug lines too
     bool help = false;      // print the usage and exit
 };
 

@@ -2,6 +2,8 @@
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DesktopOptions.h"
 
+#include "platform/log/Log.h"
+
 #include <fmt/core.h>
 
 #include <string>
@@ -29,9 +31,9 @@ int main(int argc, char** argv)
         fmt::print("{}", desktop::DesktopUsage());
         return kOk;
     }
-    if (options.autoplay)
-        fmt::print(stderr,
-                   "fusebolt: --autoplay: the autoplayer is not available yet; the game plays by hand\n");
+    // The game's debug lines come many a frame: only on request.
+    if (!options.verbose)
+        platform::Log::SetDebugEnabled(false);
 
     desktop::DesktopApp app(options);
     switch (app.Start(error))
@@ -55,7 +57,8 @@ int main(int argc, char** argv)
         fmt::print(stderr, "fusebolt: level {} cannot be played:\n{}\n", options.level, error);
         return kFailed;
     }
-    fmt::print("fusebolt: level {}, seed {}, {} ({}); data folder {}\n", options.level, options.seed,
-               app.Drawer().ContextDescription(), app.Window().VideoDriver(), app.DataFolder().string());
+    fmt::print("fusebolt: level {}, seed {}, {}{} ({}); data folder {}\n", options.level, options.seed,
+               app.IsAutoplaying() ? "the autoplayer plays, " : "", app.Drawer().ContextDescription(),
+               app.Window().VideoDriver(), app.DataFolder().string());
     return app.Run();
 }

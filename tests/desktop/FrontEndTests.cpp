@@ -34,18 +34,20 @@ DesktopOptions Parse(std::vector<const char*> args, bool expectOk = true)
 TEST(DesktopOptionsTest, EveryOptionIsRead)
 {
     const DesktopOptions o = Parse({"--level", "2", "--seed", "99", "--data-dir", "d", "--content", "c",
-                                    "--autoplay", "--frames", "30", "--screenshot", "s.png"});
+                                    "--autoplay", "--verbose", "--frames", "30", "--screenshot", "s.png"});
     EXPECT_EQ(o.level, 2);
     EXPECT_EQ(o.seed, 99u);
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.contentDir, "c");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.verbose);
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.screenshot, "s.png");
     const DesktopOptions plain = Parse({});
     EXPECT_EQ(plain.level, 0);
     EXPECT_EQ(plain.frames, 0) << "plays until the window closes";
     EXPECT_FALSE(plain.autoplay);
+    EXPECT_FALSE(plain.verbose);
 }
 
 TEST(DesktopOptionsTest, MistakesAreRefusedNamingTheOption)

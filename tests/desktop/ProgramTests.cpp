@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,13 +66,38 @@ TEST(DesktopProgramTest, WithNoDisplayItSaysSoAndNamesTheHeadlessFrontEnd)
 {
     fusebolt_test::TempFolder folder;
     ChildProcess run;
-    ASSERT_TRUE(
-        run.Start({kProgram, "--data-dir", folder.Root().string(), "--autoplay"}, folder.Root(), kNoDisplay));
+    ASSERT_TRUE(run.Start({kProgram, "--data-dir", folder.Root().string()}, folder.Root(), kNoDisplay));
     EXPECT_EQ(run.Wait(30s), 3) << "tools/play.sh falls back on this exit code; " << run.Err();
     const std::string said = run.Err();
     EXPECT_NE(said.find("no display"), std::string::npos) << said;
     EXPECT_NE(said.find("fusebolt-sim"), std::string::npos) << said;
-    EXPECT_NE(said.find("the autoplayer is not available yet"), std::string::npos) << said;
+}
+
+TEST(DesktopProgramTest, TheAutoplayerStartsTheFirstLevelWhereNobodyTaps)
+{
+    std::string why;
+    if (!OffscreenGlAvailable(why))
+        GTEST_SKIP() << "SDL's offscreen driver gives no OpenGL ES 3.0 context here: " << why;
+    struct Case
+    {
+        bool autoplay;
+        bool started;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}})
+    {
+        fusebolt_test::TempFolder folder;
+        std::vector<std::string> args = {kProgram,   "--level", "0", "--data-dir", folder.Root().string(),
+                                         "--frames", "240"};
+        if (c.autoplay)
+            args.push_back("--autoplay");
+        ChildProcess run;
+        ASSERT_TRUE(run.Start(args, folder.Root(), {{"SDL_VIDEODRIVER", "offscreen"}}));
+        ASSERT_EQ(run.Wait(60s), 0) << run.Err();
+        const std::string journal = desktop_test::ReadText(folder.Root() / "analytics-a.jsonl");
+        EXPECT_EQ(journal.find("\"level_start\"") != std::string::npos, c.started)
+            << (c.autoplay ? "with" : "without") << " the autoplayer: " << journal;
+        EXPECT_EQ(run.Out().find("the autoplayer plays") != std::string::npos, c.autoplay) << run.Out();
+    }
 }
 
 TEST(DesktopProgramTest, ABadOptionPrintsTheUsage)
