@@ -2,6 +2,7 @@
 // offscreen driver): a whole frame until the GL has finished, the drawer's own time on the calling thread,
 // and reading the scene.
 #include "app/desktop/DesktopWindow.h"
+#include "game/GameTypes.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleEffect.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -202,6 +204,56 @@ void BM_DrawerCpu(benchmark::State& state)
     Describe(state, d);
 }
 BENCHMARK(BM_DrawerCpu)->Unit(benchmark::kMicrosecond);
+
+// The first level as the game shows it two seconds in (the autoplayer-free main menu over the track).
+void BM_Level0Frame540x960(benchmark::State& state)
+{
+    Tandrel::RegisterGameTypes();
+    Log::SetDebugEnabled(false);
+    Drawing d;
+    if (!d.drawer)
+    {
+        state.SkipWithError(("no OpenGL ES 3 drawing here: " + d.error).c_str());
+        return;
+    }
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("fusebolt-level-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    {
+        RuntimeConfig config;
+        config.contentRoot = FUSEBOLT_CONTENT_DIR;
+        config.dataFolder = data;
+        Runtime level(config);
+        std::vector<std::string> problems;
+        if (!level.LoadBuildList(problems) || !level.LoadScene(0))
+        {
+            state.SkipWithError("the first level does not load");
+            return;
+        }
+        level.input.SetScreen({540, 960});
+        for (int i = 0; i < 120; ++i)
+            level.Tick();
+        GlesDrawer drawer(level.engine);
+        std::string error;
+        if (!drawer.Initialise(&desktop::DesktopWindow::ProcAddress, FontAtlas::kDefaultFontPath, error))
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        drawer.SetViewport({540, 960});
+        for (auto _ : state)
+        {
+            drawer.Draw(level.GetWorld());
+            drawer.Finish();
+        }
+        state.counters["opaque"] = drawer.LastStats().opaqueMeshes;
+        state.counters["transparent"] = drawer.LastStats().transparentMeshes;
+        state.counters["glyphs"] = drawer.LastStats().glyphs;
+        state.counters["drawCalls"] = drawer.LastStats().drawCalls;
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_Level0Frame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading the scene alone, no GL at all.
 void BM_CollectScene(benchmark::State& state)
