@@ -16,14 +16,14 @@ if [ "$status" -ne 3 ]; then
   exit "$status"
 fi
 
-echo "play: playing the headless front-end instead: fusebolt-sim" >&2
-sim_args=()
+# Without a window nobody can steer: the autoplayer plays, and the report says how each level went.
+echo "play: no display; the autoplayer plays the headless front-end instead: fusebolt-sim --autoplay" >&2
+sim_args=(--autoplay)
 while [ $# -gt 0 ]; do
   case "$1" in
     --level|--seed|--data-dir|--content)
       sim_args+=("$1" "${2:-}"); shift 2 || shift ;;
     --autoplay)
-      if "$sim" --help 2>&1 | grep -q -- "--autoplay"; then sim_args+=("$1"); fi
       shift ;;
     --frames|--screenshot)
       shift 2 || shift ;;  # the window's own: a frame count to draw, a picture to write

@@ -21,6 +21,8 @@ namespace
 {
 // A person needs a moment to see a new screen before tapping it.
 constexpr int kReactionFrames = 40;
+// How long a player waits for the menu's button before tapping the screen anyway.
+constexpr int kPatienceFrames = 300;
 constexpr float kLookAhead = 18.0f; // units along the track that the player weighs
 constexpr float kLaneStep = 0.25f;
 
@@ -117,12 +119,29 @@ void Autoplayer::OnFrameEnd()
         return;
     if (!m_Running)
     {
-        // Wait for the menu, then press the play button area and keep the finger down to steer.
+        // Wait for the menu, tap its play button (the press also starts the run), then steer.
         if (m_FramesInScene < kReactionFrames)
+            return;
+        if (m_Finger == Finger::Down)
+        {
+            Release();
+            m_Running = true;
+            return;
+        }
+        for (const auto& button : m_Look->menuButtons)
+        {
+            if (!button || !button->IsInteractable())
+                continue;
+            auto* rect = button->Object().GetComponent<platform::UiRect>();
+            platform::Rect r = rect ? rect->ScreenRect() : platform::Rect{};
+            if (r.width > 0.0f && r.height > 0.0f)
+                return Press(r.Center());
+        }
+        // No button to tap yet (the intro is still fading): wait for it, but not for ever.
+        if (m_FramesInScene < kPatienceFrames)
             return;
         platform::Vector2Int screen = m_Input.ScreenSize();
         Press({screen.x * 0.5f, screen.y * 0.3f});
-        m_Running = true;
         return;
     }
     Steer();

@@ -9,6 +9,8 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
+#include "platform/ui/UiButton.h"
+
 namespace fusebolt_sim
 {
 namespace
@@ -27,10 +29,14 @@ void Keep(platform::Ref<T>& slot, T* found)
         slot = platform::Ref<T>(found);
 }
 
-void Visit(SceneLook& look, platform::SceneObject& o)
+void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen)
 {
     if (o.IsTemplate())
         return;
+    onEndScreen = onEndScreen || o.GetComponent<Tandrel::Fusebolt::WinUI>() ||
+                  o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>();
+    if (auto* button = o.GetComponent<platform::UiButton>(); button && !onEndScreen)
+        look.menuButtons.emplace_back(*button);
     Keep(look.player, o.GetComponent<Tandrel::Runner::PlayerInput>());
     Keep(look.playerStates, o.GetComponent<Tandrel::Runner::PlayerStateController>());
     Keep(look.inventory, o.GetComponent<Tandrel::Fusebolt::DynomiteColectorController>());
@@ -44,7 +50,7 @@ void Visit(SceneLook& look, platform::SceneObject& o)
     if (IsTrackThing(o))
         look.trackThings.emplace_back(o);
     for (size_t i = 0; i < o.ChildCount(); ++i)
-        Visit(look, o.Child(i));
+        Visit(look, o.Child(i), onEndScreen);
 }
 } // namespace
 
@@ -52,6 +58,6 @@ void SceneLook::Gather(const platform::World& world)
 {
     *this = SceneLook{};
     for (platform::SceneObject* root : world.RootObjects())
-        Visit(*this, *root);
+        Visit(*this, *root, false);
 }
 } // namespace fusebolt_sim

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+namespace platform
+{
+class UiButton;
+}
+
 namespace Tandrel::Fusebolt
 {
 class DynomiteColectorController;
@@ -34,6 +39,7 @@ struct SceneLook
     platform::Ref<platform::SceneObject> loseScreen;
     platform::Ref<platform::SceneObject> finish;
     std::vector<platform::Ref<platform::SceneObject>> trackThings; // pick-ups, gates, mines, guards
+    std::vector<platform::Ref<platform::UiButton>> menuButtons;    // buttons outside the end screens
 
     // Walks the whole scene, inactive objects included.
     void Gather(const platform::World& world);

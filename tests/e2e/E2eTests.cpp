@@ -3,6 +3,7 @@
 
 #include "app/sim/SimSession.h"
 
+#include "game/flow/Game.h"
 #include "game/flow/ProgressKeys.h"
 
 #include "platform/log/Log.h"
@@ -78,6 +79,20 @@ TEST_F(E2eTest, AFreshInstallWinsLevelZeroAndBothJournalsHoldTheExactReports)
     EXPECT_EQ(
         events[1],
         R"({"event":"level_finish","params":{"level_number":"0","level_count":"2","result":"win","progress":"100","level_random":"true"}})");
+}
+
+TEST_F(E2eTest, TheAutoplayerTapsThePlayButtonAsAPlayerWould)
+{
+    SimConfig config = Config(0, 2);
+    config.autoplay = true;
+    config.maxFrames = 120; // two seconds: the menu shows and the run starts
+    SimSession session(config);
+    std::vector<std::string> problems;
+    ASSERT_TRUE(session.Start(problems));
+    session.PlayLevel();
+    ASSERT_NE(Tandrel::Template00::Game::Instance(), nullptr);
+    EXPECT_EQ(Tandrel::Template00::Game::Instance()->State(), Tandrel::Template00::GameState::Game)
+        << "the tap hit the play button, so the menu moved on to the game";
 }
 
 TEST_F(E2eTest, FourWinsInARowComeBackToTheFirstSceneOnLevelFive)
