@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the game's content: materials, templates, the catalogue, animation assets, the four level scenes
-and build.json. Run from anywhere: python3 content/tools/make_content.py
+and build.json. Run from anywhere: python3 tools/content/make_content.py
 
 The JSON it writes is the game's data; this script is the level designer's source for it, so change the
 script and run it again rather than editing the JSON. `--check` only prints the balance table of every

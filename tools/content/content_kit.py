@@ -1,13 +1,13 @@
 """Helpers shared by the content generators: objects, components, curves and the file writer.
 
 Every JSON file under content/ that these scripts make says so in its "comment"; edit the script and run
-`python3 content/tools/make_content.py` again rather than editing the output by hand.
+`python3 tools/content/make_content.py` again rather than editing the output by hand.
 """
 import json
 import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-GENERATED = "Made by content/tools/make_content.py; change the script, not this file."
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
+GENERATED = "Made by tools/content/make_content.py; change the script, not this file."
 
 
 def obj(id, name=None, tag=None, active=None, parent=None, pos=None, rot=None, scale=None, comps=None,
