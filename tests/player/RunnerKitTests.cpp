@@ -1,5 +1,6 @@
 // The runner kit over real frames and physics steps: drags turned into a sideways speed, move requests on
 // rigid bodies, and the surface normal kept from collisions.
+#include "tests/support/Near.h"
 #include "tests/support/TempFolder.h"
 
 #include "game/player/PhysicsMovement.h"
@@ -27,14 +28,7 @@ namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
-::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
-{
-    if (Vector3::Distance(actual, expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
-           << ", " << expected.y << ", " << expected.z << ")";
-}
+using fusebolt_test::Near;
 
 // Calls Move on its object's PhysicsMovement every physics step, as a runner's driver would.
 class MoveDriver : public platform::Component

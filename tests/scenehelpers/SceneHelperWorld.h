@@ -2,6 +2,7 @@
 // materials, a main camera, and objects built from scene JSON through the real loader.
 #pragma once
 
+#include "tests/support/Near.h"
 #include "game/scene/SceneTypes.h"
 
 #include "platform/camera/Camera.h"
@@ -80,13 +81,10 @@ public:
     platform::CameraSystem cameras;
 };
 
+// Scene helpers measure in whole centimetres.
 inline ::testing::AssertionResult Near(platform::Vector3 actual, platform::Vector3 expected,
                                        float tolerance = 1e-3f)
 {
-    if (platform::Vector3::Distance(actual, expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
-           << ", " << expected.y << ", " << expected.z << ")";
+    return fusebolt_test::Near(actual, expected, tolerance);
 }
 } // namespace scenehelpers_test

@@ -2,6 +2,7 @@
 // objects built from scene JSON through the real loader and frames ticked with fixed times.
 #pragma once
 
+#include "tests/support/Near.h"
 #include "core/utilities/CoreUtilitiesTypes.h"
 
 #include "platform/effects/EffectsSystem.h"
@@ -88,14 +89,5 @@ public:
     platform::EffectsSystem effects;
 };
 
-// For comparing poses in failure messages.
-inline ::testing::AssertionResult Near(platform::Vector3 actual, platform::Vector3 expected,
-                                       float tolerance = 1e-4f)
-{
-    if (platform::Vector3::Distance(actual, expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
-           << ", " << expected.y << ", " << expected.z << ")";
-}
+using fusebolt_test::Near;
 } // namespace library_test

@@ -1,5 +1,6 @@
 // The concrete hiders over real frames: timing, the visual laws, completion order (events, then the
 // callback, whose slot is cleared after it), the callback rules, input cut-off and the idle step.
+#include "tests/support/Near.h"
 #include "tests/utilities/HiderScene.h"
 
 #include "core/utilities/UIHiderAlpha.h"
@@ -34,14 +35,7 @@ std::function<void()> NoteCallback(std::string text)
     return [text] { g_Notes.push_back(text); };
 }
 
-::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
-{
-    if (Vector3::Distance(actual, expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
-           << ", " << expected.y << ", " << expected.z << ")";
-}
+using fusebolt_test::Near;
 
 class HiderTest : public ::testing::Test
 {
