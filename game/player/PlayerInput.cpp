@@ -161,7 +161,8 @@ void PlayerInput::HandleTouchInput()
             break;
         case platform::TouchPhase::Moved:
         {
-            platform::Log::Debug(fmt::format("Touch delta x: {}", touch.deltaPosition.x));
+            if (platform::Log::WantsDebug())
+                platform::Log::Debug(fmt::format("Touch delta x: {}", touch.deltaPosition.x));
             float drag = viewport.x - _touchLastPos.x;
             if (drag > kDragLimit)
                 drag = kDragStep;
@@ -177,7 +178,8 @@ void PlayerInput::HandleTouchInput()
             break;
         }
     }
-    platform::Log::Debug(fmt::format("({:.2f}, {:.2f})", _touchLastPos.x, _touchLastPos.y));
+    if (platform::Log::WantsDebug())
+        platform::Log::Debug(fmt::format("({:.2f}, {:.2f})", _touchLastPos.x, _touchLastPos.y));
 }
 
 void PlayerInput::ModifySideSpeedRelativeToLevelEdge()

@@ -43,6 +43,8 @@ void Log::Write(LogLevel level, const std::string& message, const LogContext* co
         CurrentSink()(entry);
 }
 
+bool Log::WantsDebug() { return g_Capture || (g_DebugEnabled && CurrentSink()); }
+
 void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
 void Log::SetDebugEnabled(bool enabled) { g_DebugEnabled = enabled; }
 

@@ -40,6 +40,9 @@ public:
     using Sink = std::function<void(const LogEntry&)>;
     static void SetSink(Sink sink);
     static void SetDebugEnabled(bool enabled);
+    // Whether a debug line would go anywhere (a capture or an enabled sink), so per-frame callers can skip
+    // building text nobody reads.
+    static bool WantsDebug();
 };
 
 // Collects every line written while it lives (the innermost capture wins); lines do not reach the sink.
