@@ -1,17 +1,42 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Fusebolt builds, tests and plays with; does nothing when all are present.
+# Usage: tools/install-deps.sh [GROUP...]  (no group: the base set for building and playing)
+#   base   compilers, libraries, the window and the unit tests
+#   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers)
+#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests
+#   tools  the asset and report scripts (sounds, art, font subsetting, plots)
+#   all    every group above
 set -euo pipefail
 
-packages=(
+base=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  libopenal-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
+clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
+web=(emscripten nodejs chromium fonts-dejavu-core dpkg-dev)
+tools=(python3 sox python3-pil python3-matplotlib fonttools python3-fonttools)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(base)
+
+wanted=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    base) wanted+=("${base[@]}") ;;
+    clang) wanted+=("${clang[@]}") ;;
+    web) wanted+=("${web[@]}") ;;
+    tools) wanted+=("${tools[@]}") ;;
+    all) wanted+=("${base[@]}" "${clang[@]}" "${web[@]}" "${tools[@]}") ;;
+    *) echo "install-deps: unknown group '$g' (base, clang, web, tools, all)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

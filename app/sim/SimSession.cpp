@@ -140,7 +140,10 @@ nlohmann::ordered_json EventJson(const SentEvent& e)
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     if (e.client == "A")
         for (const auto& [k, v] : e.paramsA)
-            std::visit([&](const auto& value) { params[k] = value; }, v);
+        {
+            auto& slot = params[k];
+            std::visit([&slot](const auto& value) { slot = value; }, v);
+        }
     else
         for (const auto& [k, v] : e.paramsB)
             params[k] = v;

@@ -130,7 +130,7 @@ private:
 
     float FrameTime() const
     {
-        const auto* time = GetWorld().FindService<platform::Time>();
+        const auto* time = GetWorld().template FindService<platform::Time>();
         if (!time)
             return 0.0f;
         return self().m_UseUnscaledDeltaTime ? time->UnscaledDeltaTime() : time->DeltaTime();
