@@ -1,6 +1,7 @@
 // Loading templates and resources by name.
 #include "platform/scene/ContentLibrary.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
 
@@ -48,12 +49,12 @@ SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::
         return it->second.Get();
     if (!IsSafeName(name))
     {
-        problems.push_back("template name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("template name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
     if (m_Loading.count(name))
     {
-        problems.push_back("template \"" + name + "\" contains itself");
+        problems.push_back("template " + Quote(name) + " contains itself");
         return nullptr;
     }
     std::filesystem::path file = m_Root / "templates" / (name + ".json");
@@ -92,7 +93,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         return it->second.get();
     if (!IsSafeName(name))
     {
-        problems.push_back("resource name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("resource name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
     std::filesystem::path file = m_Root / "resources" / (name + ".json");
@@ -117,13 +118,13 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type || type->kind != TypeInfo::Kind::Asset || !type->makeAsset)
     {
-        ctx.Problem("type", "unknown resource type \"" + typeName + "\"");
+        ctx.Problem("type", "unknown resource type " + Quote(typeName));
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         return nullptr;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
-            ctx.Problem(it.key(), "unknown key");
+            ctx.Problem(PathKey(it.key()), "unknown key");
 
     std::unique_ptr<Asset> asset = type->makeAsset();
     asset->SetName(name);
@@ -162,7 +163,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         if (error.empty())
             error = pending.assign(target);
         if (!error.empty())
-            ctx.Problem(pending.path, "reference \"" + text + "\": " + error);
+            ctx.Problem(pending.path, "reference " + Quote(text) + ": " + error);
     }
     if (!ctx.Ok())
     {
