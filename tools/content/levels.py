@@ -414,8 +414,9 @@ def level0():
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
-    t.place(54, ("TrapRow", 1.6), name="Mines 54")
-    t.sticks(54.5, -1.5, 3)
+    # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
+    t.place(57, ("TrapRow", -1.6), name="Mines 57")
+    t.sticks(53, 1.5, 3)
     t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
     t.place(67, ("TurnRight", 0), name="Turn right 67")
     t.place(72, ("PoliceMan", 2.3), name="Guard 72")
