@@ -5,6 +5,8 @@
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
 
+#include <algorithm>
+
 namespace platform
 {
 ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
@@ -96,6 +98,15 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         problems.push_back("resource name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
+    if (std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name) != m_LoadingResources.end())
+    {
+        std::string loop;
+        for (auto it = std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name);
+             it != m_LoadingResources.end(); ++it)
+            loop += *it + " -> ";
+        problems.push_back("resource \"" + name + "\" refers to itself: " + loop + name);
+        return nullptr;
+    }
     std::filesystem::path file = m_Root / "resources" / (name + ".json");
     std::string fileName = file.generic_string();
     if (!std::filesystem::exists(file))
@@ -132,10 +143,17 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
     if (document.contains("fields"))
     {
         PathScope scope(ctx, "fields");
-        detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+        try
+        {
+            detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+        }
+        catch (const std::exception& e)
+        {
+            ctx.Problem(std::string("cannot be read: ") + e.what());
+        }
     }
     // References in a resource may point at templates and other resources only.
-    ReferenceSources sources = Sources();
+    m_LoadingResources.push_back(name);
     for (auto& pending : ctx.Pending())
     {
         RefTarget target;
@@ -165,6 +183,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         if (!error.empty())
             ctx.Problem(pending.path, "reference " + Quote(text) + ": " + error);
     }
+    m_LoadingResources.pop_back();
     if (!ctx.Ok())
     {
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform
@@ -67,6 +68,21 @@ private:
     Component* ComponentNamed(SceneObject& object, const std::string& typeText, std::string& error);
     void Discard();
 
+    // A reader that trips over the document (a value of a type it did not expect) costs the file, never
+    // the game: the exception becomes a problem at the path being read.
+    template <class Read>
+    void Guarded(Read&& read)
+    {
+        try
+        {
+            read();
+        }
+        catch (const std::exception& e)
+        {
+            m_Ctx.Problem(std::string("cannot be read: ") + e.what());
+        }
+    }
+
     World& m_World;
     ReadContext m_Ctx;
     BuildAs m_As;
@@ -79,8 +95,9 @@ private:
 LoadResult Reader::Run(const Json& document)
 {
     LoadResult result;
-    if (CheckTop(document))
-    {
+    Guarded([&] {
+        if (!CheckTop(document))
+            return;
         CollectEntries(document["objects"]);
         CreateObjects();
         LinkParents();
@@ -93,7 +110,7 @@ LoadResult Reader::Run(const Json& document)
             ApplyChildOverrides(e);
         }
         ResolveReferences();
-    }
+    });
     if (!m_Ctx.Ok())
     {
         Discard();
@@ -260,7 +277,7 @@ void Reader::ApplyProperties(SceneObject& object, const Json& json, bool isOverr
         if (!json.contains(key))
             return;
         PathScope scope(m_Ctx, key);
-        apply(json[key]);
+        Guarded([&] { apply(json[key]); });
     };
     read("name", [&](const Json& v) {
         if (!v.is_string())
@@ -355,7 +372,7 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
                 m_Ctx.Problem("unknown field of " + typeName);
                 continue;
             }
-            field->read(owner, it.value(), m_Ctx);
+            Guarded([&] { field->read(owner, it.value(), m_Ctx); });
         }
         if (type->Overrides(Hook::OnAfterDeserialize))
         {
@@ -496,15 +513,45 @@ void Reader::Discard()
 }
 } // namespace
 
+namespace
+{
+// The library's document builder, remembering where the text went wrong: a number too large for a double
+// fails with an error that carries no place of its own.
+class PlacedDocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Json>
+{
+public:
+    explicit PlacedDocumentBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& error)
+    {
+        failedAt = position;
+        syntax = std::is_same_v<Exception, nlohmann::detail::parse_error>;
+        message = error.what();
+        return json_sax_dom_parser::parse_error(position, lastToken, error);
+    }
+
+    std::size_t failedAt = 0;
+    bool syntax = true;
+    std::string message;
+};
+} // namespace
+
 Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
 {
+    Json document;
+    PlacedDocumentBuilder builder(document);
     try
     {
-        return Json::parse(text);
+        if (Json::sax_parse(text, &builder))
+            return document;
+        problems.push_back(fileName + (builder.syntax ? ": malformed JSON at " : ": unreadable JSON at ") +
+                           LineAndColumn(text, builder.failedAt) + ": " + builder.message);
     }
-    catch (const Json::parse_error& e)
+    catch (const std::exception& e)
     {
-        problems.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, e.byte) + ": " + e.what());
+        // Only running out of memory gets here; the file still gets a line of its own.
+        problems.push_back(fileName + ": cannot be read: " + e.what());
     }
     return Json();
 }
