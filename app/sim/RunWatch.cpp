@@ -110,6 +110,11 @@ void RunWatch::AfterEnter(platform::Volume& a, platform::Volume& b)
         kind = hazard;
         m_Record.hits.push_back({kind, x, m_Before, after});
     }
+    else if (touched->CompareTag("Obstacle"))
+    {
+        m_Record.doors.push_back({x, m_Before, after});
+        return;
+    }
     else if (const auto* gate = touched->GetComponent<Tandrel::Quenby::GateOperation>())
     {
         kind = "gate";

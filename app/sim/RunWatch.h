@@ -29,9 +29,18 @@ struct GatePass
     int after = 0;
 };
 
+// A door's throw zone reached: sticks are thrown only with more than the door asks for.
+struct DoorPass
+{
+    float x = 0.0f;
+    int before = 0;
+    int after = 0; // below `before` when sticks were thrown
+};
+
 struct RunRecord
 {
     std::vector<TrackHit> hits;
+    std::vector<DoorPass> doors;
     std::vector<GatePass> gates;
     std::string lossCause; // empty unless a contact brought up the lose screen: a hit's kind, or "gate"
     float lossAt = 0.0f;

@@ -3,6 +3,7 @@
 
 #include "app/sim/PlayerModel.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -71,12 +72,19 @@ std::string SweepJob::ToLine() const
 bool SweepJob::FromLine(const std::string& line, SweepJob& job)
 {
     std::istringstream in(line);
-    long long level = -1;
-    std::uint64_t seed = 0;
-    std::string model, rest;
-    if (!(in >> level >> seed >> model) || (in >> rest) || level < 0 || level > 1000)
+    std::string level, seed, model, rest;
+    if (!(in >> level >> seed >> model) || (in >> rest))
         return false;
-    job = {static_cast<int>(level), seed, model};
+    // Digits only: a stream would read "-2" into an unsigned seed as a huge one.
+    auto digits = [](const std::string& t)
+    { return !t.empty() && t.size() <= 20 && t.find_first_not_of("0123456789") == std::string::npos; };
+    if (!digits(level) || level.size() > 4 || !digits(seed))
+        return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(seed.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    job = {std::stoi(level), value, model};
     return true;
 }
 
@@ -122,6 +130,11 @@ nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result)
     for (const TrackHit& h : record.hits)
         hits.push_back({{"x", Rounded(h.x)}, {"kind", h.kind}, {"before", h.before}, {"after", h.after}});
     line["hits"] = hits;
+    nlohmann::ordered_json doors = nlohmann::ordered_json::array();
+    for (const DoorPass& d : record.doors)
+        doors.push_back(
+            {{"x", Rounded(d.x)}, {"before", d.before}, {"after", d.after}, {"thrown", d.after < d.before}});
+    line["doors"] = doors;
     return line;
 }
 
