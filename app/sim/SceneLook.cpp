@@ -9,6 +9,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
+#include "platform/audio/MuteToggle.h"
 #include "platform/ui/UiButton.h"
 
 namespace fusebolt_sim
@@ -35,7 +36,9 @@ void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen)
         return;
     onEndScreen = onEndScreen || o.GetComponent<Tandrel::Fusebolt::WinUI>() ||
                   o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>();
-    if (auto* button = o.GetComponent<platform::UiButton>(); button && !onEndScreen)
+    // The HUD's sound button is always there to tap; it is not how a player starts a level.
+    if (auto* button = o.GetComponent<platform::UiButton>();
+        button && !onEndScreen && !o.GetComponent<platform::MuteToggle>())
         look.menuButtons.emplace_back(*button);
     Keep(look.player, o.GetComponent<Tandrel::Runner::PlayerInput>());
     Keep(look.playerStates, o.GetComponent<Tandrel::Runner::PlayerStateController>());
