@@ -1,7 +1,7 @@
 // WebHaptics: two small calls into the page.
 #include "platform/audio/WebHaptics.h"
 
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 // clang-format off
 EM_JS(int, fusebolt_has_vibrate, (), {
