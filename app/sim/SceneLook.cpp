@@ -9,6 +9,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
+#include "platform/audio/MuteToggle.h"
 #include "platform/physics/Volume.h"
 #include "platform/ui/UiButton.h"
 
@@ -60,7 +61,9 @@ void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen)
         return;
     onEndScreen = onEndScreen || o.GetComponent<Tandrel::Fusebolt::WinUI>() ||
                   o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>();
-    if (auto* button = o.GetComponent<platform::UiButton>(); button && !onEndScreen)
+    // The HUD's sound button is always there to tap; it is not how a player starts a level.
+    if (auto* button = o.GetComponent<platform::UiButton>();
+        button && !onEndScreen && !o.GetComponent<platform::MuteToggle>())
         look.menuButtons.emplace_back(*button);
     Keep(look.player, o.GetComponent<Tandrel::Runner::PlayerInput>());
     Keep(look.playerStates, o.GetComponent<Tandrel::Runner::PlayerStateController>());
