@@ -130,9 +130,16 @@ def player_objects():
 
 
 def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="Center", pivot=(0.5, 0.5),
-         name=None):
+         name=None, outline=0):
     return obj(id, name=name, parent=parent, comps=[ui_rect(anchor, anchor, pivot, size, pos),
-                                                     label(words, font, color, align)])
+                                                     outlined(label(words, font, color, align), outline)])
+
+
+def outlined(text_label, width=6):
+    """A dark outline around the text, so that it reads over every sky and scene behind it."""
+    if width > 0:
+        text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=width)
+    return text_label
 
 
 def ui_objects():
@@ -145,15 +152,16 @@ def ui_objects():
         obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
         text("levelText", "hud", (0, 1), (420, 100), (40, -40), "LEVEL ", 56, align="Left", pivot=(0, 1),
-             name="Level Label"),
+             name="Level Label", outline=6),
         obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
                                                             comp("UiImage", color=[0, 0, 0, 0.35], raycastTarget=False)]),
         obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
                                                     comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
         obj("counterText", name="Counter Text", parent="counter",
-            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), label("0", 84)]),
-        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1)),
-        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label"),
+            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), outlined(label("0", 84))]),
+        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1), outline=5),
+        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label",
+             outline=6),
         # The screens at the end of a level: inactive until the finale or a loss shows them.
         obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
@@ -192,7 +200,8 @@ def start_overlay_objects():
             stretch(), comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True)]),
         obj("tutorialSafe", parent="tutorial", comps=[stretch(), comp("CanvasSafeArea")]),
         # Above the runner and below the counter, clear of both.
-        text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54),
+        text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54,
+             outline=6),
         obj("tutorialHand", parent="tutorialSafe", comps=[
             ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (90, 120), (0, 0)),
             comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
