@@ -5,9 +5,36 @@
 #include <AL/alc.h>
 
 #include <cstdlib>
+#include <string_view>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 namespace platform
 {
+namespace
+{
+#ifndef __EMSCRIPTEN__
+// NOTE: ALSA's library prints "cannot find card" and the like to the terminal itself when OpenAL Soft probes
+// a machine with no sound card, whatever OpenAL's log level. Where the library is installed, its message
+// handler is swapped for a silent one before the probe; the game's own line says what happened.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaMessages()
+{
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaMessage);
+    // The library stays loaded: OpenAL Soft opens the same one and keeps the handler.
+}
+#endif
+} // namespace
+
 struct OpenAlDevice::Handles
 {
     ALCdevice* device = nullptr;
@@ -22,6 +49,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::Open(int voices, std::string& proble
     // OpenAL Soft writes its own warnings to the terminal when a machine has no sound; the game says it in
     // one line instead. Whoever sets ALSOFT_LOGLEVEL still gets them.
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!std::getenv("ALSOFT_LOGLEVEL") || std::string_view(std::getenv("ALSOFT_LOGLEVEL")) == "0")
+        SilenceAlsaMessages();
 #endif
     auto handles = std::make_unique<Handles>();
     handles->device = alcOpenDevice(nullptr);

@@ -1,6 +1,7 @@
 """The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
 from animation import GATE_X, RIG_START_X, WALL_X
-from content_kit import (GENERATED, comp, label, mesh, obj, solid, stretch, trigger, ui_rect, write_json)
+from content_kit import (GENERATED, comp, label, mesh, obj, outlined, solid, stretch, trigger, ui_rect,
+                         write_json)
 from sounds import attach_scene_sounds
 from templates import ROPE_LENGTH, effect
 
@@ -133,13 +134,6 @@ def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="
          name=None, outline=0):
     return obj(id, name=name, parent=parent, comps=[ui_rect(anchor, anchor, pivot, size, pos),
                                                      outlined(label(words, font, color, align), outline)])
-
-
-def outlined(text_label, width=6):
-    """A dark outline around the text, so that it reads over every sky and scene behind it."""
-    if width > 0:
-        text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=width)
-    return text_label
 
 
 def ui_objects():
