@@ -277,7 +277,8 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
         const auto tagEnd = message.find("] ");
         if (tagEnd != std::string::npos)
             message.erase(0, tagEnd + 2);
-        return fmt::format("not valid JSON: {}", message);
+        // The message quotes the token the parser stopped at, which may be a whole long string.
+        return fmt::format("not valid JSON: {}", Shortened(message, 200));
     }
     if (!root.is_object())
         return fmt::format("holds {} instead of an object of key to integer", Described(root));
