@@ -1,6 +1,7 @@
 // Loading templates and resources by name.
 #include "platform/scene/ContentLibrary.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
 
@@ -50,12 +51,12 @@ SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::
         return it->second.Get();
     if (!IsSafeName(name))
     {
-        problems.push_back("template name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("template name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
     if (m_Loading.count(name))
     {
-        problems.push_back("template \"" + name + "\" contains itself");
+        problems.push_back("template " + Quote(name) + " contains itself");
         return nullptr;
     }
     std::filesystem::path file = m_Root / "templates" / (name + ".json");
@@ -94,7 +95,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         return it->second.get();
     if (!IsSafeName(name))
     {
-        problems.push_back("resource name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("resource name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
     if (std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name) != m_LoadingResources.end())
@@ -128,13 +129,13 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type || type->kind != TypeInfo::Kind::Asset || !type->makeAsset)
     {
-        ctx.Problem("type", "unknown resource type \"" + typeName + "\"");
+        ctx.Problem("type", "unknown resource type " + Quote(typeName));
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         return nullptr;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
-            ctx.Problem(it.key(), "unknown key");
+            ctx.Problem(PathKey(it.key()), "unknown key");
 
     std::unique_ptr<Asset> asset = type->makeAsset();
     asset->SetName(name);
@@ -180,7 +181,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         if (error.empty())
             error = pending.assign(target);
         if (!error.empty())
-            ctx.Problem(pending.path, "reference \"" + text + "\": " + error);
+            ctx.Problem(pending.path, "reference " + Quote(text) + ": " + error);
     }
     m_LoadingResources.pop_back();
     if (!ctx.Ok())
