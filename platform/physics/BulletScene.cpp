@@ -15,11 +15,14 @@ namespace platform::physics_detail
 namespace
 {
 // Explicit groups: with Bullet's defaults two kinematic bodies would never pair. Volumes that stand still
-// only pair with moving ones, so the scenery is never tested against itself.
+// only pair with moving ones, so the scenery is never tested against itself; debris pairs with everything
+// but other debris.
 constexpr int kStillGroup = 1 << 6;
 constexpr int kMovingGroup = 1 << 7;
-constexpr int kStillMask = kMovingGroup;
-constexpr int kMovingMask = kStillGroup | kMovingGroup;
+constexpr int kDebrisGroup = 1 << 8;
+constexpr int kStillMask = kMovingGroup | kDebrisGroup;
+constexpr int kMovingMask = kStillGroup | kMovingGroup | kDebrisGroup;
+constexpr int kDebrisMask = kStillGroup | kMovingGroup;
 
 // What a Bullet object's user pointer points at.
 constexpr int kVolumeOwner = 1;
@@ -452,7 +455,9 @@ void BulletScene::Rebuild(BodyRecord& b)
         b.rigid->setCcdMotionThreshold(0.0f);
     }
     // A body without solid volumes only carries triggers: it moves but pushes nothing.
-    m_World->addRigidBody(b.rigid.get(), kMovingGroup, hasShape ? kMovingMask : 0);
+    b.debris = rb.IsDebris();
+    m_World->addRigidBody(b.rigid.get(), b.debris ? kDebrisGroup : kMovingGroup,
+                          hasShape ? (b.debris ? kDebrisMask : kMovingMask) : 0);
     b.rigid->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
     b.needsRebuild = false;
@@ -512,7 +517,7 @@ void BulletScene::Prepare(float dt)
         m_Changed.push_back(v.get());
     }
     for (auto& b : m_Bodies)
-        if (b->needsRebuild || b->kinematic != b->body->IsKinematic())
+        if (b->needsRebuild || b->kinematic != b->body->IsKinematic() || b->debris != b->body->IsDebris())
             Rebuild(*b);
     for (auto& b : m_Bodies)
         PrepareBody(*b, dt);

@@ -92,6 +92,7 @@ struct BodyRecord
     bool inWorld = false;
     bool needsRebuild = true;
     bool kinematic = false; // as built
+    bool debris = false;    // as built
     float mass = 0.0f;      // as applied
     bool massReported = false;
     Pose written; // the object's pose as the last write-back left it

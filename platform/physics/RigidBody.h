@@ -46,6 +46,10 @@ public:
     // through a volume between two steps, triggers included.
     bool IsContinuous() const { return m_Continuous; }
     void SetContinuous(bool on) { m_Continuous = on; }
+    // Debris touches the scenery, volumes and every other body, but never other debris: loose pieces that
+    // need not pile on each other cost the step far less.
+    bool IsDebris() const { return m_IsDebris; }
+    void SetIsDebris(bool debris) { m_IsDebris = debris; }
 
     // Metres per second. For a kinematic body, how far its last step moved it, per second.
     Vector3 Velocity() const { return m_Velocity; }
@@ -71,7 +75,8 @@ public:
         t.Field("mass", &RigidBody::m_Mass)
             .Field("useGravity", &RigidBody::m_UseGravity)
             .Field("isKinematic", &RigidBody::m_IsKinematic)
-            .Field("continuous", &RigidBody::m_Continuous);
+            .Field("continuous", &RigidBody::m_Continuous)
+            .Field("isDebris", &RigidBody::m_IsDebris);
     }
 
 private:
@@ -86,6 +91,7 @@ private:
     bool m_UseGravity = true;   // = true
     bool m_IsKinematic = false; // = false
     bool m_Continuous = false;  // = false
+    bool m_IsDebris = false;    // = false
 
     Vector3 m_Velocity;
     Vector3 m_AngularVelocity;
