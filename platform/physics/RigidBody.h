@@ -54,6 +54,9 @@ public:
     // Metres per second. For a kinematic body, how far its last step moved it, per second.
     Vector3 Velocity() const { return m_Velocity; }
     void SetVelocity(Vector3 velocity) { m_Velocity = velocity; }
+    // A dynamic body that carries no trigger falls asleep once it has rested a while: the step skips it
+    // until something wakes it (a push, a velocity or a move of its own, or a body that runs into it).
+    bool IsSleeping() const { return m_Sleeping; }
     // Radians per second about each world axis.
     Vector3 AngularVelocity() const { return m_AngularVelocity; }
     void SetAngularVelocity(Vector3 radiansPerSecond) { m_AngularVelocity = radiansPerSecond; }
@@ -98,6 +101,7 @@ private:
     Vector3 m_PendingForce;          // newtons for the next step
     Vector3 m_PendingVelocityChange; // from impulses and velocity changes, for the next step
     std::optional<Vector3> m_MoveTarget;
+    bool m_Sleeping = false;
 
     PhysicsWorld* m_Physics = nullptr;
     physics_detail::BodyRecord* m_Record = nullptr;
