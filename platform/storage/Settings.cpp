@@ -326,6 +326,25 @@ void Settings::SetInt(const std::string& key, int value)
     m_Saved = Save();
 }
 
+void Settings::SetInts(const std::vector<std::pair<std::string, int>>& values)
+{
+    bool changed = false;
+    for (const auto& [key, value] : values)
+    {
+        auto [it, added] = m_Values.try_emplace(key, value);
+        changed = changed || added || it->second != value;
+        it->second = value;
+    }
+    if (!changed && m_Saved)
+        return; // already on disk
+    if (m_KeepFileUntouched)
+    {
+        m_Saved = false;
+        return;
+    }
+    m_Saved = Save();
+}
+
 void Settings::Load()
 {
     struct stat info
