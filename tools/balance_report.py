@@ -225,7 +225,8 @@ def plot_tiers(sweeps):
     segments = ["lose", "timeout"] + TIERS
     colours = ["#d62728", "#ff9896"] + [plt.cm.viridis(0.15 + 0.18 * i) for i in range(5)]
     for ax, level in zip(axes, levels):
-        rows = [(s, m) for s in sweeps for m in s.models if s.group(level, m)]
+        rows = [(s, m) for m in MODEL_ORDER + sorted({m for s in sweeps for m in s.models} - set(MODEL_ORDER))
+                for s in sweeps if s.group(level, m)]
         for y, (s, m) in enumerate(rows):
             runs = s.group(level, m)
             counts = tier_counts(runs)
@@ -245,38 +246,45 @@ def plot_tiers(sweeps):
     return figure_html(fig, "distribution of tiers per level", "plot-tiers")
 
 
-def plot_places(sweeps, title, plot_id, positions):
-    """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …]."""
+def plot_places(sweeps, title, plot_id, positions, counted="runs"):
+    """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …], per 100 runs so
+    that sweeps of different sizes compare."""
     levels = sorted({l for s in sweeps for l in s.levels})
     fig, axes = level_axes(len(levels), 3.0)
     for ax, level in zip(axes, levels):
         longest = max([max(s.lengths(level), default=0) for s in sweeps] + [10.0])
         bins = [i * 5.0 for i in range(int(longest // 5) + 3)]
         for index, s in enumerate(sweeps):
+            runs = s.level_runs(level)
             by_kind = defaultdict(list)
-            for r in s.level_runs(level):
+            for r in runs:
                 for kind, x in positions(r):
                     by_kind[kind].append(x)
             kinds = [k for k in CAUSES if by_kind.get(k)]
             if not kinds:
                 continue
+            per_run = 100.0 / len(runs)
             if index == len(sweeps) - 1:
                 ax.hist([by_kind[k] for k in kinds], bins=bins, stacked=True,
+                        weights=[[per_run] * len(by_kind[k]) for k in kinds],
                         color=[CAUSE_COLOURS[k] for k in kinds], label=[CAUSE_LABELS[k] for k in kinds])
             else:
-                ax.hist([x for k in kinds for x in by_kind[k]], bins=bins, histtype="step", color="black",
+                xs = [x for k in kinds for x in by_kind[k]]
+                ax.hist(xs, bins=bins, weights=[per_run] * len(xs), histtype="step", color="black",
                         linestyle="--", label=f"{s.name}, all")
         for index, s in enumerate(sweeps):
             draw_lengths(ax, s, level, style="-" if index == len(sweeps) - 1 else "--")
         ax.set_xlabel("distance along the track")
         ax.set_title(f"level {level}")
-        ax.set_ylabel("runs")
-    handles, labels = [], []
+        ax.set_ylabel(f"{counted} per 100 runs")
+    found = {}
     for ax in axes:
         for h, lab in zip(*ax.get_legend_handles_labels()):
-            if lab not in labels:
-                handles.append(h)
-                labels.append(lab)
+            found.setdefault(lab, h)
+    # Causes in their usual order, then the length lines and outlines.
+    order = [CAUSE_LABELS[c] for c in CAUSES]
+    labels = sorted(found, key=lambda lab: (order.index(lab) if lab in order else len(order), lab))
+    handles = [found[lab] for lab in labels]
     if handles:
         axes[-1].legend(handles, labels, fontsize=7, loc="center left", bbox_to_anchor=(1.0, 0.5))
     fig.suptitle(title)
@@ -434,7 +442,7 @@ def render(sweeps):
         lambda r: [(r.get("cause") or "other", r["lossAt"])] if r["outcome"] == "lose" and r.get("lossAt") is not None else [])
     hit_places = plot_places(
         sweeps, "Where hazards hit (every hit, fatal or not)", "plot-hit-places",
-        lambda r: [(h["kind"], h["x"]) for h in r.get("hits", []) if h.get("kind") in HIT_KINDS])
+        lambda r: [(h["kind"], h["x"]) for h in r.get("hits", []) if h.get("kind") in HIT_KINDS], counted="hits")
     parts = [
         "<!DOCTYPE html>",
         '<html lang="en"><head><meta charset="utf-8">',
