@@ -107,6 +107,27 @@ class Sweep:
         return [r["levelLength"] for r in self.level_runs(level) if r.get("levelLength")]
 
 
+def all_levels(sweeps):
+    return sorted({l for s in sweeps for l in s.levels})
+
+
+def all_models(sweeps):
+    """The named models in their usual order, then any others by name."""
+    found = {m for s in sweeps for m in s.models}
+    return [m for m in MODEL_ORDER if m in found] + sorted(found - set(MODEL_ORDER))
+
+
+def each_group(sweeps):
+    """(first cells of the row, runs) for every level, model and sweep that has runs, in table order."""
+    for l in all_levels(sweeps):
+        for m in all_models(sweeps):
+            for s in sweeps:
+                runs = s.group(l, m)
+                if runs:
+                    yield [l, m] + ([s.name] if len(sweeps) > 1 else []), runs
+
+
+
 # ---- Numbers --------------------------------------------------------------------------------------------
 
 
@@ -200,8 +221,8 @@ def draw_lengths(ax, sweep, level, colour="#444444", style="-"):
 
 def plot_win_rates(sweeps):
     fig, ax = plt.subplots(figsize=(8.5, 3.2), layout="constrained")
-    levels = sorted({l for s in sweeps for l in s.levels})
-    models = [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]
+    levels = all_levels(sweeps)
+    models = all_models(sweeps)
     bars = [(s, m) for m in models for s in sweeps]
     width = 0.8 / max(1, len(bars))
     for i, (s, m) in enumerate(bars):
@@ -220,13 +241,12 @@ def plot_win_rates(sweeps):
 
 
 def plot_tiers(sweeps):
-    levels = sorted({l for s in sweeps for l in s.levels})
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     segments = ["lose", "timeout"] + TIERS
     colours = ["#d62728", "#ff9896"] + [plt.cm.viridis(0.15 + 0.18 * i) for i in range(5)]
     for ax, level in zip(axes, levels):
-        rows = [(s, m) for m in MODEL_ORDER + sorted({m for s in sweeps for m in s.models} - set(MODEL_ORDER))
-                for s in sweeps if s.group(level, m)]
+        rows = [(s, m) for m in all_models(sweeps) for s in sweeps if s.group(level, m)]
         for y, (s, m) in enumerate(rows):
             runs = s.group(level, m)
             counts = tier_counts(runs)
@@ -249,7 +269,7 @@ def plot_tiers(sweeps):
 def plot_places(sweeps, title, plot_id, positions, counted="runs"):
     """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …], per 100 runs so
     that sweeps of different sizes compare."""
-    levels = sorted({l for s in sweeps for l in s.levels})
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.0)
     for ax, level in zip(axes, levels):
         longest = max([max(s.lengths(level), default=0) for s in sweeps] + [10.0])
@@ -292,7 +312,7 @@ def plot_places(sweeps, title, plot_id, positions, counted="runs"):
 
 
 def plot_dynamite(sweeps):
-    levels = sorted({l for s in sweeps for l in s.levels})
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     for ax, level in zip(axes, levels):
         for index, s in enumerate(sweeps):
@@ -330,8 +350,8 @@ def table(table_id, caption, header, rows):
 
 
 def win_table(sweeps):
-    models = [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]
-    levels = sorted({l for s in sweeps for l in s.levels})
+    models = all_models(sweeps)
+    levels = all_levels(sweeps)
     if len(sweeps) == 1:
         s = sweeps[0]
         header = ["level"] + models
@@ -360,19 +380,13 @@ def tier_table(sweeps):
     header = ["level", "model"] + (["sweep"] if len(sweeps) > 1 else []) + [
         "runs", "lost", "timeout"] + [f"tier {t}" for t in TIERS] + ["mean tier", "median dynamite at the finish"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
-        for m in [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]:
-            for s in sweeps:
-                runs = s.group(l, m)
-                if not runs:
-                    continue
-                counts = tier_counts(runs)
-                wins = [r["dynamite"] for r in runs if r["outcome"] == "win" and "dynamite" in r]
-                mt = mean_tier(runs)
-                rows.append([l, m] + ([s.name] if len(sweeps) > 1 else []) + [
-                    len(runs), counts.get("lose", 0), counts.get("timeout", 0)] + [
-                    f"{100.0 * counts.get(t, 0) / len(runs):.0f} %" for t in TIERS] + [
-                    "–" if mt is None else f"{mt:.2f}", f"{statistics.median(wins):.0f}" if wins else "–"])
+    for first, runs in each_group(sweeps):
+        counts = tier_counts(runs)
+        wins = [r["dynamite"] for r in runs if r["outcome"] == "win" and "dynamite" in r]
+        mt = mean_tier(runs)
+        rows.append(first + [len(runs), counts.get("lose", 0), counts.get("timeout", 0)] + [
+            f"{100.0 * counts.get(t, 0) / len(runs):.0f} %" for t in TIERS] + [
+            "–" if mt is None else f"{mt:.2f}", f"{statistics.median(wins):.0f}" if wins else "–"])
     return table("table-tiers", "Distribution of tiers per level (share of all runs)", header, rows)
 
 
@@ -380,16 +394,11 @@ def cause_table(sweeps):
     header = ["level", "model"] + (["sweep"] if len(sweeps) > 1 else []) + ["losses"] + [
         CAUSE_LABELS[c] for c in CAUSES] + ["median place of loss"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
-        for m in [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]:
-            for s in sweeps:
-                runs = s.group(l, m)
-                if not runs:
-                    continue
-                counts = cause_counts(runs)
-                places = [r["lossAt"] for r in runs if r["outcome"] == "lose" and r.get("lossAt") is not None]
-                rows.append([l, m] + ([s.name] if len(sweeps) > 1 else []) + [sum(counts.values())] + [
-                    counts.get(c, 0) for c in CAUSES] + [f"{statistics.median(places):.0f}" if places else "–"])
+    for first, runs in each_group(sweeps):
+        counts = cause_counts(runs)
+        places = [r["lossAt"] for r in runs if r["outcome"] == "lose" and r.get("lossAt") is not None]
+        rows.append(first + [sum(counts.values())] + [counts.get(c, 0) for c in CAUSES] + [
+            f"{statistics.median(places):.0f}" if places else "–"])
     return table("table-causes", "What runs are lost to", header, rows)
 
 
@@ -397,7 +406,7 @@ def length_table(sweeps):
     header = ["level"] + (["sweep"] if len(sweeps) > 1 else []) + [
         "runs", "shortest", "median length", "longest", "median frames of a win"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
+    for l in all_levels(sweeps):
         for s in sweeps:
             lengths = s.lengths(l)
             if not lengths:

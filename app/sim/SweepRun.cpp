@@ -21,30 +21,6 @@ double Rounded(float units)
     return std::round(static_cast<double>(units) * 100.0) / 100.0;
 }
 
-// A fresh folder for one run, removed with everything in it afterwards.
-class ScratchFolder
-{
-public:
-    explicit ScratchFolder(const std::filesystem::path& base)
-    {
-        std::string pattern = (base / "fusebolt-sweep-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_Path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!m_Path.empty())
-            std::filesystem::remove_all(m_Path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
 nlohmann::ordered_json JobJson(const SweepJob& job)
 {
     nlohmann::ordered_json line;
@@ -54,6 +30,20 @@ nlohmann::ordered_json JobJson(const SweepJob& job)
     return line;
 }
 } // namespace
+
+ScratchFolder::ScratchFolder(const std::filesystem::path& base)
+{
+    std::string pattern = (base / "fusebolt-sweep-XXXXXX").string();
+    if (::mkdtemp(pattern.data()))
+        m_Path = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    if (!m_Path.empty())
+        std::filesystem::remove_all(m_Path, ignored);
+}
 
 std::filesystem::path DefaultScratch()
 {

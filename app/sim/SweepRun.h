@@ -31,6 +31,21 @@ struct SweepSetup
     std::filesystem::path scratch; // where each run's throwaway data folder goes; empty: DefaultScratch()
 };
 
+// A fresh folder for one run under `base`, removed with everything in it afterwards; Path() is empty when it
+// could not be made.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::filesystem::path& base);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
 // Memory-backed /dev/shm where there is one (a run's settings writes then cost no disk flushes), else the
 // system's temporary folder.
 std::filesystem::path DefaultScratch();

@@ -16,22 +16,6 @@
 
 namespace
 {
-struct DataFolder
-{
-    std::filesystem::path path;
-    DataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fusebolt-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // This thread's processor time: on a machine shared with other builds, wall time says more about them.
 double ThreadSeconds()
 {
@@ -50,11 +34,11 @@ struct Played
 // One level from a fresh install, by the autoplayer (recording its input) or from `script`.
 std::optional<Played> PlayOnce(int level, const platform::InputScript* script)
 {
-    DataFolder data;
+    fusebolt_sim::ScratchFolder data(std::filesystem::temp_directory_path());
     fusebolt_sim::SimConfig config;
     config.level = level;
     config.seed = 1;
-    config.dataFolder = data.path;
+    config.dataFolder = data.Path();
     config.contentRoot = FUSEBOLT_CONTENT_DIR;
     config.autoplay = script == nullptr;
     config.record = script == nullptr;
