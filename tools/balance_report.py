@@ -91,6 +91,7 @@ class Sweep:
         self.runs = [r for r in runs if r["outcome"] != "error"]
         self.errors = [r for r in runs if r["outcome"] == "error"]
         self.levels = sorted({r["level"] for r in self.runs})
+        self.starts = sorted({r.get("start", "fresh") for r in self.runs})
         found = {r["model"] for r in self.runs}
         self.models = [m for m in MODEL_ORDER if m in found] + sorted(found - set(MODEL_ORDER))
         self.groups = defaultdict(list)
@@ -444,7 +445,8 @@ th { background: #f0f0f0; }
 def render(sweeps):
     title = "Fusebolt balance report" + (f": {sweeps[0].name} against {sweeps[1].name}" if len(sweeps) > 1 else "")
     summary = "; ".join(
-        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels))}, models {', '.join(s.models)}"
+        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels))}, models {', '.join(s.models)}, "
+        f"each level played {' and '.join('as a fresh install' if x == 'fresh' else x for x in s.starts)}"
         + (f", {len(s.errors)} not played" if s.errors else "") for s in sweeps)
     loss_places = plot_places(
         sweeps, "Where runs are lost, by cause", "plot-loss-places",

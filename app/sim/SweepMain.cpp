@@ -23,13 +23,15 @@ namespace
 {
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR]\n"
+    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
     "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
     "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
     "  --models LIST   player models (default all: {})\n"
     "  --jobs N        worker processes (default one per core)\n"
     "  --out FILE      results, one JSON line per run (default sweep.jsonl)\n"
     "  --frames MAX    caps the frames of each run (default 18000, five minutes of game time)\n"
+    "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
+    "                  first two levels) rather than as a fresh install\n"
     "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
     "folder)\n";
 
@@ -122,6 +124,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         };
         if (arg == "--worker")
             o.worker = true;
+        else if (arg == "--in-order")
+            o.setup.inOrder = true;
         else if (arg == "--levels")
         {
             if (!value() || !ParseLevels(v, o.levels))
@@ -196,6 +200,8 @@ int Sweep(const Options& o, const char* argv0)
     pool.program = SelfPath(argv0);
     pool.workerArgs = {"--worker", "--content", o.setup.contentRoot.string(), "--frames",
                        std::to_string(o.setup.maxFrames)};
+    if (o.setup.inOrder)
+        pool.workerArgs.push_back("--in-order");
     if (!o.setup.scratch.empty())
         pool.workerArgs.insert(pool.workerArgs.end(), {"--scratch", o.setup.scratch.string()});
     unsigned cores = std::thread::hardware_concurrency();

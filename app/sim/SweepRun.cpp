@@ -86,10 +86,11 @@ nlohmann::ordered_json SweepErrorLine(const SweepJob& job, const std::string& er
     return line;
 }
 
-nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result)
+nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result, bool inOrder)
 {
     const RunRecord& record = result.record;
     nlohmann::ordered_json line = JobJson(job);
+    line["start"] = inOrder ? "in order" : "fresh";
     line["outcome"] = result.outcome;
     if (result.outcome == "lose")
     {
@@ -148,10 +149,12 @@ nlohmann::ordered_json PlaySweepJob(const SweepJob& job, const SweepSetup& setup
     config.model = *model;
     config.maxFrames = setup.maxFrames;
     config.watch = true;
+    if (setup.inOrder)
+        config.levelCounter = job.level + 1;
     SimSession session(config);
     std::vector<std::string> problems;
     if (!session.Start(problems))
         return SweepErrorLine(job, problems.empty() ? "the content cannot be played" : problems[0]);
-    return SweepLine(job, session.PlayLevel());
+    return SweepLine(job, session.PlayLevel(), setup.inOrder);
 }
 } // namespace fusebolt_sim
