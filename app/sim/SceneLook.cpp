@@ -9,6 +9,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
+#include "platform/audio/MuteToggle.h"
 #include "platform/physics/Volume.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
@@ -80,13 +81,12 @@ void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen, std::vec
         look.loseScreen = platform::Ref<platform::SceneObject>(o);
         endButtons = &look.loseButtons;
     }
-    if (auto* button = o.GetComponent<platform::UiButton>())
-    {
-        if (!onEndScreen)
-            look.menuButtons.push_back(MakeScreenButton(*button));
-        else if (endButtons)
-            endButtons->push_back(MakeScreenButton(*button));
-    }
+    // The HUD's sound button is always there to tap; it is not how a player starts a level.
+    auto* button = o.GetComponent<platform::UiButton>();
+    if (button && !onEndScreen && !o.GetComponent<platform::MuteToggle>())
+        look.menuButtons.push_back(MakeScreenButton(*button));
+    else if (button && onEndScreen && endButtons)
+        endButtons->push_back(MakeScreenButton(*button));
     Keep(look.player, o.GetComponent<Tandrel::Runner::PlayerInput>());
     Keep(look.playerStates, o.GetComponent<Tandrel::Runner::PlayerStateController>());
     Keep(look.inventory, o.GetComponent<Tandrel::Fusebolt::DynomiteColectorController>());
