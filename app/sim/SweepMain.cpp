@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,13 +23,15 @@ namespace
 {
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR]\n"
+    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
     "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
     "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
     "  --models LIST   player models (default all: {})\n"
     "  --jobs N        worker processes (default one per core)\n"
     "  --out FILE      results, one JSON line per run (default sweep.jsonl)\n"
     "  --frames MAX    caps the frames of each run (default 18000, five minutes of game time)\n"
+    "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
+    "                  first two levels) rather than as a fresh install\n"
     "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
     "folder)\n";
 
@@ -121,6 +124,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         };
         if (arg == "--worker")
             o.worker = true;
+        else if (arg == "--in-order")
+            o.setup.inOrder = true;
         else if (arg == "--levels")
         {
             if (!value() || !ParseLevels(v, o.levels))
@@ -195,6 +200,8 @@ int Sweep(const Options& o, const char* argv0)
     pool.program = SelfPath(argv0);
     pool.workerArgs = {"--worker", "--content", o.setup.contentRoot.string(), "--frames",
                        std::to_string(o.setup.maxFrames)};
+    if (o.setup.inOrder)
+        pool.workerArgs.push_back("--in-order");
     if (!o.setup.scratch.empty())
         pool.workerArgs.insert(pool.workerArgs.end(), {"--scratch", o.setup.scratch.string()});
     unsigned cores = std::thread::hardware_concurrency();
@@ -215,18 +222,37 @@ int Sweep(const Options& o, const char* argv0)
         }
         file << line << '\n';
     };
+    // The rate is taken over the last half minute: late runs (a long finale, a busy machine) may go slower.
+    std::deque<std::pair<double, size_t>> recent;
+    double seconds = 0.0;
     auto progress = [&](const fusebolt_sim::SweepProgress& p)
     {
+        seconds = p.seconds;
+        recent.emplace_back(p.seconds, p.done);
+        while (recent.size() > 2 && p.seconds - recent.front().first > 30.0)
+            recent.pop_front();
         // A terminal gets one line kept up to date; a log gets a line a second.
-        bool last = p.done == p.total;
+        const bool last = p.done == p.total;
         if (!last && p.seconds - lastShown < (tty ? 0.2 : 1.0))
             return;
         lastShown = p.seconds;
-        double rate = p.seconds > 0.0 ? static_cast<double>(p.done) / p.seconds : 0.0;
-        double left = rate > 0.0 ? static_cast<double>(p.total - p.done) / rate : 0.0;
-        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", tty ? "\r\033[K" : "", p.done,
-                   p.total, rate, Duration(left), tty && !last ? "" : "\n");
+        const char* clear = tty ? "\r\033[K" : "";
+        if (last)
+        {
+            fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, done in {}\n", clear, p.done, p.total,
+                       static_cast<double>(p.done) / std::max(p.seconds, 1e-9), Duration(p.seconds));
+            return;
+        }
+        const double span = p.seconds - recent.front().first;
+        const auto doneThen = static_cast<double>(recent.front().second);
+        const double rate = span > 0.5 ? (static_cast<double>(p.done) - doneThen) / span
+                                       : static_cast<double>(p.done) / std::max(p.seconds, 1e-9);
+        const double left = rate > 0.0 ? static_cast<double>(p.total - p.done) / rate : 0.0;
+        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", clear, p.done, p.total, rate,
+                   Duration(left), tty ? "" : "\n");
     };
+    pool.note = [&](const std::string& line)
+    { fmt::print(stderr, "{}fusebolt-sweep worker: {}\n", tty ? "\r\033[K" : "", line); };
     std::string error;
     fusebolt_sim::SweepPool runner(pool);
     const bool complete = runner.Run(jobs, sink, progress, error);
@@ -245,8 +271,8 @@ int Sweep(const Options& o, const char* argv0)
                    renameError.message());
         return 1;
     }
-    fmt::print(stderr, "fusebolt-sweep: {} runs written to {}{}\n", jobs.size(), o.out,
-               errors ? fmt::format(", {} of them could not be played", errors) : "");
+    fmt::print(stderr, "fusebolt-sweep: {} runs in {} written to {}{}\n", jobs.size(), Duration(seconds),
+               o.out, errors ? fmt::format(", {} of them could not be played", errors) : "");
     return errors ? 1 : 0;
 }
 } // namespace

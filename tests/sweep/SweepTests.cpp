@@ -221,13 +221,34 @@ protected:
     void SetUp() override { platform::Log::SetDebugEnabled(false); }
     void TearDown() override { platform::Log::SetDebugEnabled(true); }
 
-    static json Play(int level, std::uint64_t seed, const std::string& model)
+    static json Play(int level, std::uint64_t seed, const std::string& model, bool inOrder = false)
     {
         fusebolt_sim::SweepSetup setup;
         setup.contentRoot = FUSEBOLT_CONTENT_DIR;
+        setup.inOrder = inOrder;
         return fusebolt_sim::PlaySweepJob({level, seed, model}, setup);
     }
 };
+
+struct StartCase
+{
+    int level;
+    bool inOrder;
+    int firstCount; // the count as the runner sets off: the starter gift, or nothing
+};
+
+TEST_F(PlayerModelTest, InOrderOnlyTheFirstTwoLevelsStartWithTheStarterGift)
+{
+    const StartCase cases[] = {{1, false, 5}, {1, true, 5}, {2, false, 5}, {2, true, 0}, {3, true, 0}};
+    for (const StartCase& c : cases)
+    {
+        const json r = Play(c.level, 1, "perfect", c.inOrder);
+        EXPECT_EQ(r["start"], c.inOrder ? "in order" : "fresh");
+        ASSERT_FALSE(r["dynamiteByDistance"]["counts"].empty()) << r.dump();
+        EXPECT_EQ(r["dynamiteByDistance"]["counts"][0], c.firstCount)
+            << "level " << c.level << (c.inOrder ? " in order" : " fresh");
+    }
+}
 
 TEST_F(PlayerModelTest, HumanLikePlayersLoseMoreOftenThanThePerfectOneOnTheSameSeeds)
 {
