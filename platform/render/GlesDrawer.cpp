@@ -412,7 +412,7 @@ void GlesDrawer::AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3
     // Turned to face the camera; one line is fontSize / 10 world units tall at a scale of 1.
     const float em = label.label->FontSize() / 10.0f / m_Font.LineHeight();
     AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position, right * label.scale.x,
-                  up * label.scale.y, 0.0f, 0.0f, label.color);
+                  up * label.scale.y, 0.0f, 0.0f, label.color, OutlineOf(*label.label, 0.1f, label.color.a));
 }
 
 void GlesDrawer::DrawWorldCanvases(const Matrix4x4& viewProjection)
@@ -479,10 +479,36 @@ void GlesDrawer::AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Col
 }
 
 void GlesDrawer::AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
-                               Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color)
+                               Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color,
+                               TextOutline outline)
 {
     m_Glyphs.clear();
     m_Font.Layout(text, em, alignment, boxWidth, boxHeight, m_Glyphs);
+    if (outline.width > 0.0f && outline.color.a > 0.0f)
+    {
+        // Eight copies around the text: the four sides at the full width, the corners at the same distance.
+        const float side = outline.width, corner = outline.width * 0.7071f;
+        const float offsets[8][2] = {{side, 0},         {-side, 0},        {0, side},
+                                     {0, -side},        {corner, corner},  {-corner, corner},
+                                     {corner, -corner}, {-corner, -corner}};
+        for (const auto& o : offsets)
+            AddGlyphs(origin + xAxis * o[0] + yAxis * o[1], xAxis, yAxis, outline.color);
+    }
+    AddGlyphs(origin, xAxis, yAxis, color);
+    m_Stats.glyphs += static_cast<int>(m_Glyphs.size());
+}
+
+GlesDrawer::TextOutline GlesDrawer::OutlineOf(const TextLabel& label, float unitsToBox, float alpha)
+{
+    if (!label.HasOutline())
+        return {};
+    Color color = label.OutlineColor();
+    color.a *= alpha;
+    return {label.OutlineWidth() * unitsToBox, color};
+}
+
+void GlesDrawer::AddGlyphs(Vector3 origin, Vector3 xAxis, Vector3 yAxis, Color color)
+{
     for (const GlyphQuad& g : m_Glyphs)
     {
         const Vector3 corners[4] = {
@@ -490,7 +516,6 @@ void GlesDrawer::AddTextOnAxes(std::string_view text, float em, TextAlignment al
             origin + xAxis * g.x1 + yAxis * g.y1, origin + xAxis * g.x1 + yAxis * g.y0};
         AddQuad(corners, AtlasRegion{g.u0, g.v0, g.u1, g.v1}, color);
     }
-    m_Stats.glyphs += static_cast<int>(m_Glyphs.size());
 }
 
 void GlesDrawer::AddUiItem(const UiDrawItem& item)
@@ -509,7 +534,7 @@ void GlesDrawer::AddUiItem(const UiDrawItem& item)
     const float width = across.Magnitude(), height = upwards.Magnitude();
     AddTextOnAxes(item.text->Text(), item.text->FontSize() * item.unitsToPixels, item.text->Alignment(),
                   item.corners[0], Normalised(across, Vector3::Right()), Normalised(upwards, Vector3::Up()),
-                  width, height, item.color);
+                  width, height, item.color, OutlineOf(*item.text, item.unitsToPixels, item.color.a));
 }
 
 // ---- Reading back

@@ -116,9 +116,18 @@ private:
 
     void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
     // Lays text out in a box whose bottom-left corner is `origin` and whose local x and y run along the axes
-    // (one box unit = one axis length).
+    // (one box unit = one axis length). With an outline the glyphs are first drawn `outline` box units
+    // out in eight directions in the outline's colour.
+    struct TextOutline
+    {
+        float width = 0.0f; // box units; 0: none
+        Color color;
+    };
     void AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
-                       Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color);
+                       Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color,
+                       TextOutline outline);
+    void AddGlyphs(Vector3 origin, Vector3 xAxis, Vector3 yAxis, Color color);
+    static TextOutline OutlineOf(const TextLabel& label, float unitsToBox, float alpha);
     void AddUiItem(const UiDrawItem& item);
     void AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up);
     void AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3 up);

@@ -328,4 +328,40 @@ TEST_F(OffscreenDrawing, AUiGroupsOpacityScalesEverythingUnderIt)
         }
     }
 }
+// An outline rings the glyphs in its colour and leaves the text's own pixels in the text's colour; a label
+// without one, or with a clear one, draws only its text.
+TEST_F(OffscreenDrawing, ALabelsOutlineRingsItsGlyphsInTheOutlinesColour)
+{
+    AddCamera({0, 0, 0}, {0, 0, 0}, Color::White());
+    platform::SceneObject& canvas = AddCanvas();
+    platform::SceneObject& element = AddElement("Label", canvas, {70, 420}, {400, 120});
+    auto& label = element.AddComponent<platform::TextLabel>();
+    label.SetText("TOTAL");
+    label.SetFontSize(72);
+    label.SetColor(Color(1, 0.82f, 0.2f));
+    auto count = [](const platform::PixelImage& image, auto&& test)
+    {
+        int n = 0;
+        for (int y = 400; y < 560; ++y)
+            for (int x = 50; x < 490; ++x)
+                n += test(image.AtScreen(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto dark = [](const Pixel& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    auto gold = [](const Pixel& p) { return p[0] > 240 && p[1] > 190 && p[1] < 225 && p[2] < 80; };
+
+    const platform::PixelImage plain = Frame();
+    EXPECT_EQ(count(plain, dark), 0);
+    const int goldPlain = count(plain, gold);
+    EXPECT_GT(goldPlain, 500);
+
+    label.SetOutlineWidth(4);
+    label.SetOutlineColor(Color::Black());
+    const platform::PixelImage outlined = Frame();
+    EXPECT_GT(count(outlined, dark), goldPlain / 2) << "a ring of dark pixels around the text";
+    EXPECT_GT(count(outlined, gold), goldPlain / 2) << "the text itself stays on top";
+
+    label.SetOutlineColor(Color::Clear());
+    EXPECT_EQ(Frame().rgba, plain.rgba) << "a clear outline draws nothing";
+}
 } // namespace

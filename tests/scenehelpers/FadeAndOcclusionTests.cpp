@@ -3,6 +3,7 @@
 #include "tests/scenehelpers/SceneHelperWorld.h"
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,28 @@ TEST(DistanseFader, DoesNothingWithoutAMainCameraOrARenderer)
                 R"(, {"id": "bare", "name": "Bare", "components": [{"type": "DistanseFader"}]})");
     world.Tick(3);
     EXPECT_EQ(RendererOf(world, "Faded").material()->GetColor(), kStart);
+}
+
+TEST(DistanseFader, ASignWithoutARendererFadesItsWorldLabel)
+{
+    SceneHelperWorld world;
+    platform::Transform& camera = world.AddMainCamera({0, 0, -20});
+    world.Build(R"({"id": "s", "name": "Sign", "components": [
+                    {"type": "TextLabel", "text": "6+ TNT", "color": [1, 0.9, 0.3, 0.9], "worldSpace": true},
+                    {"type": "DistanseFader"}]})");
+    world.Tick();
+    auto* sign = world.Find("Sign").GetComponent<platform::TextLabel>();
+    const Color start{1, 0.9f, 0.3f, 0.9f};
+    EXPECT_EQ(sign->GetColor(), start);
+    const FadeCase cases[] = {{5.0f, 0.5f}, {2.0f, 0.0f}, {9.0f, 1.0f - 2.5f / 9.0f}, {15.0f, start.a}};
+    for (const FadeCase& c : cases)
+    {
+        camera.SetPosition({0, 0, -c.distance});
+        world.Tick();
+        EXPECT_NEAR(sign->GetColor().a, c.alpha, 1e-5f) << "at " << c.distance << " units";
+        EXPECT_EQ(sign->GetColor().r, start.r);
+        EXPECT_EQ(sign->GetColor().b, start.b);
+    }
 }
 
 // ---- DynamicOclusion ----

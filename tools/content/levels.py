@@ -130,9 +130,16 @@ def player_objects():
 
 
 def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="Center", pivot=(0.5, 0.5),
-         name=None):
+         name=None, outline=0):
     return obj(id, name=name, parent=parent, comps=[ui_rect(anchor, anchor, pivot, size, pos),
-                                                     label(words, font, color, align)])
+                                                     outlined(label(words, font, color, align), outline)])
+
+
+def outlined(text_label, width=6):
+    """A dark outline around the text, so that it reads over every sky and scene behind it."""
+    if width > 0:
+        text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=width)
+    return text_label
 
 
 def ui_objects():
@@ -145,31 +152,16 @@ def ui_objects():
         obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
         text("levelText", "hud", (0, 1), (420, 100), (40, -40), "LEVEL ", 56, align="Left", pivot=(0, 1),
-             name="Level Label"),
+             name="Level Label", outline=6),
         obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
                                                             comp("UiImage", color=[0, 0, 0, 0.35], raycastTarget=False)]),
         obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
                                                     comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
         obj("counterText", name="Counter Text", parent="counter",
-            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), label("0", 84)]),
-        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1)),
-        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label"),
-        obj("tutorial", name="Tutorial", parent="safeArea", comps=[
-            stretch(), comp("UiGroup", alpha=1, interactable=False, blocksRaycasts=False)]),
-        text("tutorialText", "tutorial", (0.5, 0.3), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54),
-        obj("tutorialHand", parent="tutorial", comps=[
-            ui_rect((0.5, 0.38), (0.5, 0.38), (0.5, 0.5), (90, 120), (0, 0)),
-            comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
-            comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
-        obj("playButton", name="Play Button", parent="safeArea", comps=[
-            ui_rect((0.5, 0.16), (0.5, 0.16), (0.5, 0.5), (560, 170), (0, 0)),
-            comp("UiImage", color=[1, 0.55, 0.1, 1]),
-            comp("UiButton", onClick=[{"target": "#menuController/MainMenuController", "method": "OnPlayButtonClick"}]),
-            comp("UiGroup", alpha=0, interactable=False, blocksRaycasts=False),
-            comp("UIHiderAlpha", m_IsHidden=True, m_ShowTime=0.3),
-            comp("UIHiderScale", m_IsHidden=True, m_ShowTime=0.45),
-            comp("UIHidersController")]),
-        obj("playText", parent="playButton", comps=[stretch(), label("PLAY", 80)]),
+            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), outlined(label("0", 84))]),
+        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1), outline=5),
+        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label",
+             outline=6),
         # The screens at the end of a level: inactive until the finale or a loss shows them.
         obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
@@ -196,8 +188,35 @@ def ui_objects():
             comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton"),
             comp("AnimationController", controller="WinNoThanks", enabled=False)]),
         obj("winNoText", parent="winNo", comps=[stretch(), label("NO, THANKS", 48, (0.9, 0.9, 0.9, 1))]),
-        # Drawn last, over everything, until the intro hides it.
-        obj("introFade", name="Intro Fade", parent="canvas", comps=[
+    ] + start_overlay_objects()
+
+
+def start_overlay_objects():
+    """What shows before the run: the splash, the play button and the tutorial, under one group that the
+    player's first press clears, so none of it stays over a running game whichever way the run started."""
+    gold = (1, 0.82, 0.2, 1)
+    return [
+        obj("tutorial", name="Tutorial", parent="canvas", comps=[
+            stretch(), comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True)]),
+        obj("tutorialSafe", parent="tutorial", comps=[stretch(), comp("CanvasSafeArea")]),
+        # Above the runner and below the counter, clear of both.
+        text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54,
+             outline=6),
+        obj("tutorialHand", parent="tutorialSafe", comps=[
+            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (90, 120), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
+            comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
+        obj("playButton", name="Play Button", parent="tutorialSafe", comps=[
+            ui_rect((0.5, 0.1), (0.5, 0.1), (0.5, 0.5), (560, 170), (0, 0)),
+            comp("UiImage", color=[1, 0.55, 0.1, 1]),
+            comp("UiButton", onClick=[{"target": "#menuController/MainMenuController", "method": "OnPlayButtonClick"}]),
+            comp("UiGroup", alpha=0, interactable=False, blocksRaycasts=False),
+            comp("UIHiderAlpha", m_IsHidden=True, m_ShowTime=0.3),
+            comp("UIHiderScale", m_IsHidden=True, m_ShowTime=0.45),
+            comp("UIHidersController")]),
+        obj("playText", parent="playButton", comps=[stretch(), label("PLAY", 80)]),
+        # Drawn last, over everything, until the intro hides it or the run starts.
+        obj("introFade", name="Intro Fade", parent="tutorial", comps=[
             stretch(), comp("UiImage", color=[0.05, 0.04, 0.08, 1]),
             comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True),
             comp("UIHiderAlpha", m_IsHidden=False, m_ShowTime=0.6, m_AlphaPower=1),
@@ -406,8 +425,9 @@ def level0():
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
-    t.place(54, ("TrapRow", 1.6), name="Mines 54")
-    t.sticks(54.5, -1.5, 3)
+    # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
+    t.place(57, ("TrapRow", -1.6), name="Mines 57")
+    t.sticks(53, 1.5, 3)
     t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
     t.place(67, ("TurnRight", 0), name="Turn right 67")
     t.place(72, ("PoliceMan", 2.3), name="Guard 72")
