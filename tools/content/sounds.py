@@ -69,8 +69,14 @@ def mute_button():
             comp("MuteToggle", button="#muteButton/UiButton", label="#muteText/TextLabel", settingsKey="SoundMuted",
                  onText="SOUND ON", offText="SOUND OFF")]),
         obj("muteText", parent="muteButton", comps=[
-            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), label("SOUND ON", 40)]),
+            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), _outlined(label("SOUND ON", 40))]),
     ]
+
+
+def _outlined(text_label):
+    """Outlined like the HUD's other texts, so it reads over every sky."""
+    text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=5)
+    return text_label
 
 
 def attach_scene_sounds(objects):
