@@ -61,7 +61,7 @@ def stick(id, parent, pos, scale, enabled=True):
     return obj(id, parent=parent, pos=pos, scale=scale, comps=[c])
 
 
-def player_objects():
+def player_objects(throw):
     backpack_sticks = []
     for i in range(SINGLE_STICKS):
         column, row = i % 5, i // 5
@@ -79,7 +79,7 @@ def player_objects():
                  playerCam="#playerCam/VirtualCamera", vaultCam="#vaultCam/VirtualCamera", moveSpeed=8.0,
                  rotationSpeed=6.0, sensitivity=600.0, _animationEvent="#playerMesh/AnimatorEvent",
                  slowDownRange=0.4, levelWidth=5.0, speedDropOnEdges=[[0, 1], [0.7, 0.15]], characterWidth=1.0,
-                 dynomyteManager="#player/DynomiteColectorController", tntAmountToDestroy=5),
+                 dynomyteManager="#player/DynomiteColectorController", tntAmountToDestroy=throw),
             comp("DynomiteColectorController", luseUI="#loseScreen", needTurnOffVis=False,
                  textColectedAmount="#counterText/TextLabel",
                  backpackDynimite=[f"#bpStick{i}/MeshRenderer" for i in range(SINGLE_STICKS)],
@@ -323,7 +323,8 @@ def vault_objects(finish_x):
 class Track:
     """Spawn places along the track, each a holder at (x, 0, 0) whose children are the level's objects."""
 
-    def __init__(self):
+    def __init__(self, throw=5):
+        self.throw = throw  # sticks thrown at each door of the level (tntAmountToDestroy): it asks for one more
         self.objects = []
         self.places = []
         self.pits = []
@@ -401,7 +402,7 @@ def level_scene(index, track, min_length, max_length, title):
         obj("groundCollider", parent="track", pos=(150, -0.6, 0), comps=[solid((360, 1.0, 16))]),
         obj("spawnPlaces", name="Spawn Places", parent="track"),
     ]
-    objects = (flow_objects() + camera_objects(index) + player_objects() + ui_objects() + track_objects
+    objects = (flow_objects() + camera_objects(index) + player_objects(track.throw) + ui_objects() + track_objects
                + ground_objects(track) + track.objects + vault_objects(min_length))
     write_json(f"scenes/Level{index}.json", {
         "comment": f"{title}. " + GENERATED,
@@ -414,18 +415,19 @@ def level_scene(index, track, min_length, max_length, title):
 # by the drawn level length. Each level's first 95 units hold every kind of track object.
 
 def level0():
-    t = Track()
+    t = Track(throw=5)
     t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
     t.sticks(8, 0, 5)
-    t.gates(19, ("GatePlus", 10), ("GateMinus", 5))
+    t.gates(19, ("GatePlus", 20), ("GateMinus", 5))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
+    t.sticks(36, 0, 4)
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
     # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
     t.place(57, ("TrapRow", -1.6), name="Mines 57")
-    t.sticks(53, 1.5, 3)
+    t.sticks(53, 1.5, 5)
     t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
     t.place(67, ("TurnRight", 0), name="Turn right 67")
     t.place(72, ("PoliceMan", 2.3), name="Guard 72")
@@ -440,7 +442,7 @@ def level0():
 
 
 def level1():
-    t = Track()
+    t = Track(throw=6)
     t.props([3, 15, 27, 39, 51, 63, 75, 87, 99, 111, 123, 135, 147, 159])
     t.place(6, ("DynomiteZigzag", 0), name="Sticks 6")
     t.gates(17, "spawn:GoodGate", "spawn:BadGate")
@@ -448,6 +450,7 @@ def level1():
     t.place(29, ("Trap", -1.6), ("DynomiteStac", 1.2), name="Mine and stack 29")
     t.place(36, ("Ramp", 0), name="Ramp 36")
     t.gates(42, ("GateMinus", 10), ("GatePlusBig", 15))
+    t.sticks(44, 0, 6)
     t.place(55, ("Obstacle", 0), name="Door 55")
     t.place(60, ("PoliceMan", -2.3), name="Guard 60")
     t.sticks(59, 1.5, 3)
@@ -468,12 +471,13 @@ def level1():
 
 
 def level2():
-    t = Track()
+    t = Track(throw=8)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170])
     t.sticks(5, -1.2, 5)
     t.place(6, ("spawn:Sticks", 1.5), name="Sticks 6")
     t.place(15, ("DynomiteStac", 0), name="Stack 15")
-    t.gates(19, ("GateDivide", 2), ("GatePlus", 10))
+    t.gates(19, ("GateDivide", 2), ("GatePlus", 15))
+    t.sticks(23, 0, 2)
     t.place(28, ("Ramp", 0), name="Ramp 28")
     t.place(34, ("TrapRow", -1.0), name="Mines 34")
     t.sticks(33, 2.0, 3)
@@ -484,7 +488,7 @@ def level2():
     t.sticks(62, 1.9, 2)
     t.sticks(62, -1.9, 2)
     t.place(70, ("TurnRight", 0), name="Turn right 70")
-    t.gates(76, ("GatePlus", 10), ("GateDivide3", 3))
+    t.gates(76, ("GateMultiply", 2), ("GateDivide3", 3))
     t.rope(81)
     t.place(100, ("spawn:Stack", 0), name="Stack 100")
     t.place(108, ("Obstacle", 0), name="Door 108")
@@ -492,7 +496,7 @@ def level2():
     t.place(122, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 122")
     t.place(130, ("PoliceMan", -2.3), name="Guard 130")
     t.sticks(128, 1.5, 4)
-    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.gates(138, ("GatePlusBig", 30), "spawn:BadGate")
     t.place(146, ("Obstacle", 0), name="Door 146")
     t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
     t.gates(160, "spawn:BadGate", "spawn:GoodGate")
@@ -501,11 +505,11 @@ def level2():
 
 
 def level3():
-    t = Track()
+    t = Track(throw=10)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
     t.sticks(5, 0, 5)
     t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
-    t.gates(21, ("GatePlusBig", 20), ("GateMinus", 15))
+    t.gates(21, ("GatePlusBig", 25), ("GateMinus", 15))
     t.place(27, ("TurnRight", 0), name="Turn right 27")
     t.place(33, ("TrapRow", -1.5), ("DynomiteStac", 1.5), name="Mines and stack 33")
     t.place(41, ("Ramp", 0), name="Ramp 41")
@@ -514,7 +518,7 @@ def level3():
     t.place(66, ("PoliceMan", 2.3), name="Guard 66")
     t.sticks(64, -1.5, 4)
     t.place(72, ("TurnLeft", 0), name="Turn left 72")
-    t.gates(78, ("GateMultiply3", 3), ("GateMinus", 20))
+    t.gates(78, ("GateMultiply", 2), ("GateMinus", 20))
     t.rope(83)
     t.place(102, ("spawn:Sticks", 0), name="Sticks 102")
     t.place(110, ("Obstacle", 0), name="Door 110")
@@ -522,13 +526,13 @@ def level3():
     t.place(124, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 124")
     t.place(131, ("spawn:Hazard", 0), name="Hazard 131")
     t.sticks(130, 2.0, 3)
-    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.gates(138, ("GatePlus", 10), "spawn:BadGate")
     t.place(146, ("Obstacle", 0), name="Door 146")
     t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
     t.gates(160, "spawn:BadGate", "spawn:GoodGate")
     t.place(168, ("Obstacle", 0), name="Door 168")
     t.place(174, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 174")
-    t.gates(182, ("GateDivide", 2), ("GateMultiply", 2))
+    t.gates(182, ("GateDivide", 2), ("GatePlus", 15))
     t.place(190, ("spawn:Sticks", 0), name="Sticks 190")
     return t
 
