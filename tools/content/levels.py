@@ -152,8 +152,10 @@ def ui_objects():
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
         text("levelText", "hud", (0, 1), (420, 100), (40, -40), "LEVEL ", 56, align="Left", pivot=(0, 1),
              name="Level Label", outline=6),
+        # No panel behind the count (the outline makes it read), so nothing is left over when the finish
+        # hides the count.
         obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
-                                                            comp("UiImage", color=[0, 0, 0, 0.35], raycastTarget=False)]),
+                                                            comp("UiImage", color=[0, 0, 0, 0], raycastTarget=False)]),
         obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
                                                     comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
         obj("counterText", name="Counter Text", parent="counter",
@@ -175,15 +177,20 @@ def ui_objects():
             stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
             comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
                  buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
-        text("winTitle", "winScreen", (0.5, 0.72), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold),
-        text("winCaption", "winScreen", (0.5, 0.62), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46),
-        text("winCount", "winScreen", (0.5, 0.55), (800, 140), (0, 0), "0", 120, gold, name="Win Count"),
+        text("winTitle", "winScreen", (0.5, 0.74), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold, outline=7),
+        text("winCaption", "winScreen", (0.5, 0.64), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46, outline=5),
+        text("winCount", "winScreen", (0.5, 0.58), (800, 140), (0, 0), "0", 120, gold, name="Win Count",
+             outline=7),
+        text("winMultiplierCaption", "winScreen", (0.5, 0.51), (800, 70), (0, 0), "VAULT REWARD", 46, outline=5),
+        obj("winMultiplier", name="Win Multiplier", parent="winScreen", comps=[
+            ui_rect((0.5, 0.45), (0.5, 0.45), (0.5, 0.5), (800, 150), (0, 0)),
+            outlined(label("x1", 130, gold), 7), comp("WinMultiplier", finalBoom="#finale/FinalBadaBoom")]),
         obj("winClaim", name="Claim Button", parent="winScreen", comps=[
-            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (640, 170), (0, 0)),
+            ui_rect((0.5, 0.33), (0.5, 0.33), (0.5, 0.5), (640, 170), (0, 0)),
             comp("UiImage", color=[0.2, 0.75, 0.3, 1]), comp("UiButton")]),
         obj("winClaimText", parent="winClaim", comps=[stretch(), label("CLAIM", 70)]),
         obj("winNo", name="No Thanks Button", parent="winScreen", scale=(0, 0, 0), comps=[
-            ui_rect((0.5, 0.25), (0.5, 0.25), (0.5, 0.5), (440, 100), (0, 0)),
+            ui_rect((0.5, 0.23), (0.5, 0.23), (0.5, 0.5), (440, 100), (0, 0)),
             comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton"),
             comp("AnimationController", controller="WinNoThanks", enabled=False)]),
         obj("winNoText", parent="winNo", comps=[stretch(), label("NO, THANKS", 48, (0.9, 0.9, 0.9, 1))]),
@@ -242,7 +249,9 @@ def vault_objects(finish_x):
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
         # Each a little higher than the last, so that seen down the vault they stand clear of each other.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), comps=[
+        # Shown only when the chain reaches them: they pop up from nothing.
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), scale=(0, 0, 0),
+                          comps=[
             label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
@@ -280,7 +289,8 @@ def vault_objects(finish_x):
         # Low kerbs only, so the cameras outside the vault see in.
         obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
         obj("vaultSideR", parent="finish", pos=(20, 0.5, z - 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("vaultFocus", name="Vault Focus", parent="finish", pos=(15, 2.0, z)),
+        # Between the runner walking up to the first wall and the wall itself, so the camera sees both.
+        obj("vaultFocus", name="Vault Focus", parent="finish", pos=(4.0, 1.5, z)),
     ] + walls + labels + wall_sticks + [
         effect("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z), burst=120, speed=(5, 12),
                life=(0.5, 1.2), size=0.7, color=(1, 0.8, 0.2, 1), gravity=0.2, radius=1.5),
@@ -307,10 +317,11 @@ def vault_objects(finish_x):
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),
-        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 6, 6.5, z - 7),
-            rot=(20, 55, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-6, 6.5, -7],
+        # Back and high enough to keep the wall being blown, the next one and the runner in the picture.
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 8, 9.0, z - 12),
+            rot=(27, 45, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-8, 9.0, -12],
                                          offsetSpace="World", damping=0.0)]),
-        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-3.0, 9.0, z - 11.0), rot=(22, 53, 0),
+        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.0, 7.0, z - 11.0), rot=(22, 40, 0),
             comps=[comp("VirtualCamera", priority=1, lookAt="#vaultFocus")]),
         effect("moneyRain", name="Money Rain", parent="finish", pos=(16, 10, z), burst=0, rate=90, duration=3.0,
                speed=(0.2, 1.0), life=(2.0, 3.0), size=0.35, color=(0.35, 0.85, 0.35, 1), gravity=0.25,
