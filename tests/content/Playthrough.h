@@ -53,6 +53,8 @@ public:
         Outcome out;
         if (!game.Load(m_Level))
             return out;
+        if (onLoad)
+            onLoad();
         platform::SceneObject* player = game.World().FindWithTag("Player");
         auto* inventory = player->GetComponent<Tandrel::Fusebolt::DynomiteColectorController>();
         platform::SceneObject* lose = game.Find("Lose Screen");
@@ -141,6 +143,7 @@ public:
     }
 
     Harness game;
+    std::function<void()> onLoad;  // called once the level has loaded, before its first frame, when set
     std::function<void()> onFrame; // called after every frame of the run, when set
 
 private:

@@ -485,7 +485,7 @@ def level2():
     t = Track(throw=8)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170])
     t.sticks(5, -1.2, 5)
-    t.place(6, ("spawn:Sticks", 1.5), name="Sticks 6")
+    t.place(9, ("spawn:Sticks", 1.5), name="Sticks 9")
     t.place(15, ("DynomiteStac", 0), name="Stack 15")
     t.gates(19, ("GateDivide", 2), ("GatePlus", 15))
     t.sticks(23, 0, 2)
