@@ -7,6 +7,7 @@
 #include "game/dynamite/DectructibleObstacle.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
+#include "game/dynamite/LoseReason.h"
 #include "game/dynamite/WinMultiplier.h"
 #include "game/dynamite/GateOperation.h"
 #include "game/dynamite/GateSign.h"
@@ -38,6 +39,7 @@ void RegisterDynamiteTypes()
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
     registry.Register<AnimationBoom>("AnimationBoom");
     registry.Register<WinMultiplier>("WinMultiplier");
+    registry.Register<LoseReason>("LoseReason");
     registry.Register<RandomeAnimValua>("RandomeAnimValua");
 }
 } // namespace Tandrel::Fusebolt

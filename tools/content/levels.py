@@ -156,22 +156,29 @@ def ui_objects():
         # hides the count.
         obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
                                                             comp("UiImage", color=[0, 0, 0, 0], raycastTarget=False)]),
-        obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
-                                                    comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
+        obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 96), (28, 0)),
+                                                    comp("UiImage", color=[1, 1, 1, 1], sprite="dynamite",
+                                                         raycastTarget=False)]),
         obj("counterText", name="Counter Text", parent="counter",
-            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), outlined(label("0", 84))]),
+            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), outlined(label("0", 84), 8)]),
         text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1), outline=5),
         text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label",
              outline=6),
         # The screens at the end of a level: inactive until the finale or a loss shows them.
         obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
-            comp("LooseGameUI", restartButton="#loseRestart/UiButton")]),
-        text("loseTitle", "loseScreen", (0.5, 0.62), (1000, 160), (0, 0), "LEVEL FAILED", 100, (1, 0.3, 0.25, 1)),
-        text("loseHint", "loseScreen", (0.5, 0.54), (1000, 80), (0, 0), "THE VAULT STAYS SHUT", 44),
+            comp("LooseGameUI", restartButton="#loseRestart/UiButton"),
+            comp("LoseReason", inventory="#player/DynomiteColectorController", reasonText="#loseReason/TextLabel",
+                 hud="#hud")]),
+        text("loseTitle", "loseScreen", (0.5, 0.62), (1000, 160), (0, 0), "LEVEL FAILED", 100, (1, 0.3, 0.25, 1),
+             outline=7),
+        text("loseReason", "loseScreen", (0.5, 0.54), (1000, 80), (0, 0), "OUT OF DYNAMITE", 48, outline=5,
+             name="Lose Reason"),
+        text("loseHint", "loseScreen", (0.5, 0.49), (1000, 70), (0, 0), "THE VAULT STAYS SHUT", 40,
+             (0.85, 0.85, 0.85, 1), outline=5),
         obj("loseRestart", name="Restart Button", parent="loseScreen", comps=[
             ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (600, 170), (0, 0)),
-            comp("UiImage", color=[1, 0.55, 0.1, 1]), comp("UiButton")]),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_orange"), comp("UiButton")]),
         obj("loseRestartText", parent="loseRestart", comps=[stretch(), label("TRY AGAIN", 70)]),
         obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
@@ -187,7 +194,10 @@ def ui_objects():
             outlined(label("x1", 130, gold), 7), comp("WinMultiplier", finalBoom="#finale/FinalBadaBoom")]),
         obj("winClaim", name="Claim Button", parent="winScreen", comps=[
             ui_rect((0.5, 0.33), (0.5, 0.33), (0.5, 0.5), (640, 170), (0, 0)),
-            comp("UiImage", color=[0.2, 0.75, 0.3, 1]), comp("UiButton")]),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_green"), comp("UiButton")]),
+        obj("winMoney", name="Win Money", parent="winScreen", comps=[
+            ui_rect((0.5, 0.84), (0.5, 0.84), (0.5, 0.5), (280, 210), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="money", raycastTarget=False)]),
         obj("winClaimText", parent="winClaim", comps=[stretch(), label("CLAIM", 70)]),
         obj("winNo", name="No Thanks Button", parent="winScreen", scale=(0, 0, 0), comps=[
             ui_rect((0.5, 0.23), (0.5, 0.23), (0.5, 0.5), (440, 100), (0, 0)),
@@ -209,12 +219,12 @@ def start_overlay_objects():
         text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54,
              outline=6),
         obj("tutorialHand", parent="tutorialSafe", comps=[
-            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (90, 120), (0, 0)),
-            comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
+            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (120, 160), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="hand", raycastTarget=False),
             comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
         obj("playButton", name="Play Button", parent="tutorialSafe", comps=[
             ui_rect((0.5, 0.1), (0.5, 0.1), (0.5, 0.5), (560, 170), (0, 0)),
-            comp("UiImage", color=[1, 0.55, 0.1, 1]),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_orange"),
             comp("UiButton", onClick=[{"target": "#menuController/MainMenuController", "method": "OnPlayButtonClick"}]),
             comp("UiGroup", alpha=0, interactable=False, blocksRaycasts=False),
             comp("UIHiderAlpha", m_IsHidden=True, m_ShowTime=0.3),
