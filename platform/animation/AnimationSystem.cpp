@@ -12,6 +12,23 @@
 
 namespace platform
 {
+namespace
+{
+// A reader that trips over a document it did not expect costs the asset, never the game.
+template <class Read>
+void ReadGuarded(ReadContext& ctx, Read&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception& e)
+    {
+        ctx.Problem(std::string("cannot be read: ") + e.what());
+    }
+}
+} // namespace
+
 AnimationSystem::AnimationSystem(Engine& engine, std::filesystem::path contentRoot)
     : m_Engine(engine), m_Root(std::move(contentRoot))
 {
@@ -95,7 +112,7 @@ std::shared_ptr<const AnimationClip> AnimationSystem::Clip(const std::string& na
         Json document = ParseJsonFile(file, problems);
         ReadContext ctx(file.generic_string());
         if (problems.empty())
-            clip = AnimationClip::Read(document, name, ctx);
+            ReadGuarded(ctx, [&] { clip = AnimationClip::Read(document, name, ctx); });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         Report(problems, asker);
     }
@@ -116,8 +133,10 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std:
         Json document = ParseJsonFile(file, problems);
         ReadContext ctx(file.generic_string());
         if (problems.empty())
-            controller = AnimatorController::Read(
-                document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
+            ReadGuarded(ctx, [&] {
+                controller = AnimatorController::Read(
+                    document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
+            });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         Report(problems, asker);
     }

@@ -1,5 +1,6 @@
 """Animation clips and controllers (content/animation/)."""
 from content_kit import GENERATED, event, linear, smooth, step, track, write_json
+from sounds import vault_blast_event
 
 # Where the vault's walls, the gate and the tracking rig's stops lie, along the finish object's x.
 WALL_X = [9.0, 14.0, 19.0, 24.0]
@@ -183,6 +184,7 @@ def vault_assets():
             t = FIRST_BLAST + k * BLAST_GAP
             keys.append((round(t, 3), stops[k]))
             events.append(event(round(t, 3), methods[k]))
+            events.append(vault_blast_event(round(t, 3), k))
         show = round(FIRST_BLAST + (tier - 1) * BLAST_GAP + SHOW_UI_AFTER, 3)
         events.append(event(show, "ShowUI"))
         keys.append((show, stops[tier - 1] + 1.0))

@@ -1,6 +1,7 @@
 """The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
 from animation import GATE_X, RIG_START_X, WALL_X
 from content_kit import (GENERATED, comp, label, mesh, obj, solid, stretch, trigger, ui_rect, write_json)
+from sounds import attach_scene_sounds
 from templates import ROPE_LENGTH, effect
 
 SINGLE_STICKS = 20   # S: single sticks on the backpack (at most S - 1 are shown)
@@ -425,6 +426,7 @@ def level_scene(index, track, min_length, max_length, title):
     ]
     objects = (flow_objects() + camera_objects(index) + player_objects(track.throw) + ui_objects() + track_objects
                + ground_objects(track) + track.objects + vault_objects(min_length))
+    objects = attach_scene_sounds(objects)
     write_json(f"scenes/Level{index}.json", {
         "comment": f"{title}. " + GENERATED,
         "objects": objects,

@@ -1,5 +1,6 @@
 """The object templates (content/templates/) and shared materials (content/resources/Mat*.json)."""
 from content_kit import GENERATED, comp, label, mesh, obj, solid, trigger, write_json
+from sounds import attach_template_sounds
 
 MATERIALS = {
     "MatDynamite": ([0.86, 0.12, 0.1, 1], False),
@@ -400,6 +401,7 @@ def all_templates():
 
 def write_templates():
     for name, objects in all_templates().items():
+        attach_template_sounds(name, objects)
         write_json(f"templates/{name}.json", {"comment": GENERATED, "objects": objects})
 
 
