@@ -307,7 +307,7 @@ TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
                         if (d["x"].get<double>() < r["lossAt"].get<double>())
                             zone = &d;
                     ASSERT_NE(zone, nullptr) << r.dump();
-                    EXPECT_LE((*zone)["before"].get<int>(), 5) << r.dump();
+                    EXPECT_LE((*zone)["before"].get<int>(), (*zone)["price"].get<int>()) << r.dump();
                     EXPECT_FALSE((*zone)["thrown"].get<bool>()) << r.dump();
                 }
                 else
