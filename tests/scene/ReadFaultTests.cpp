@@ -176,6 +176,17 @@ TEST_F(ReadFaultTest, NumbersPastDoublesRangeAreReportedWhereTheyStandInEveryRea
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_THAT(problems[0], HasSubstr("y.json: malformed JSON at line 1, column 7"));
 
+    // The library quotes the token it stopped at; a problem line quotes only the start of it.
+    for (const std::string& text : {"{\"a\": \"" + std::string(100000, 'x'), "[1" + std::string(100000, '9') + "e999]"})
+    {
+        problems.clear();
+        ParseJsonText(text, "long.json", problems);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_LT(problems[0].size(), 300u) << problems[0].substr(0, 300);
+        EXPECT_THAT(problems[0], HasSubstr("long.json: "));
+        EXPECT_THAT(problems[0], HasSubstr("line 1, column 10000"));
+    }
+
     folder.Write("build.json", R"({"scenes": ["scenes/A.json"], "version": 1e400})");
     Scenes scenes(engine, content);
     problems.clear();
