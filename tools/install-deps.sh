@@ -18,7 +18,7 @@ base=(
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
 web=(emscripten nodejs chromium fonts-dejavu-core dpkg-dev)
-tools=(python3 sox python3-pil python3-matplotlib fonttools python3-fonttools)
+tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(base)

@@ -2,6 +2,8 @@
 // what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
 #pragma once
 
+#include "app/sim/PlayerModel.h"
+#include "app/sim/RunWatch.h"
 #include "app/sim/SceneLook.h"
 #include "app/sim/TeeClients.h"
 
@@ -31,10 +33,15 @@ struct SimConfig
     std::filesystem::path dataFolder;
     std::filesystem::path contentRoot;
     bool autoplay = false;
-    std::optional<platform::InputScript> input; // replayed frame-exact
+    PlayerModel model = NamedPlayerModels().front(); // how well the autoplayer plays
+    std::optional<platform::InputScript> input;      // replayed frame-exact
     bool record = false;
     int levels = 1;
     long long maxFrames = 60 * 60 * 5; // per level
+    // Above 0: "CurenetLevel" is set to this before the first level loads, as a player who won the levels
+    // before it has it (a fresh install starts at 1).
+    int levelCounter = 0;
+    bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
 };
 
 struct LevelResult
@@ -47,6 +54,7 @@ struct LevelResult
     long long frames = 0;
     std::map<std::string, int> settings;
     std::vector<SentEvent> events;
+    RunRecord record; // filled when the session watches its runs
 };
 
 class SimSession
@@ -76,6 +84,7 @@ public:
 
 private:
     void Observe(LevelResult& result);
+    void Finish(LevelResult& result, const std::string& outcome, size_t firstEvent);
     std::map<std::string, int> SettingsNow() const;
 
     SimConfig m_Config;
@@ -88,6 +97,7 @@ private:
     std::unique_ptr<Autoplayer> m_Autoplayer;
     std::unique_ptr<platform::InputScriptPlayer> m_Player;
     std::unique_ptr<platform::InputRecorder> m_Recorder;
+    std::unique_ptr<RunWatch> m_Watch;
     std::vector<LevelResult> m_Results;
     long long m_TotalFrames = 0;
     std::string m_PendingOutcome;

@@ -54,6 +54,7 @@ private:
     std::unordered_map<std::string, Ref<SceneObject>> m_Templates;
     std::unordered_map<std::string, std::unique_ptr<Asset>> m_Resources;
     std::set<std::string> m_Loading; // names being read now, to catch templates that contain themselves
+    std::vector<std::string> m_LoadingResources; // resources resolving their references now, outermost first
     std::unordered_map<std::string, std::unique_ptr<const Json>> m_Parsed; // by generic path
 };
 } // namespace platform
