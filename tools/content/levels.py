@@ -239,7 +239,7 @@ def start_overlay_objects():
 
 # Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
 # passing through each other, where nobody can tell in the blast and the dust.
-VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=4, fragmentMass=3.0, fragmentLifetime=3.0,
+VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0,
                          fragmentRestTime=0.3, fragmentsCollide=False)
 
 
