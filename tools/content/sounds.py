@@ -68,7 +68,8 @@ def mute_button():
             comp("MuteToggle", button="#muteButton/UiButton", label="#muteText/TextLabel", settingsKey="SoundMuted",
                  onText="SOUND ON", offText="SOUND OFF")]),
         obj("muteText", parent="muteButton", comps=[
-            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), label("SOUND ON", 40)]),
+            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+            dict(label("SOUND ON", 40), outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=5)]),
     ]
 
 
