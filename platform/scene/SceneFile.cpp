@@ -537,6 +537,9 @@ public:
 };
 } // namespace
 
+// The parser's messages quote the token they stopped at, which may be a whole long string.
+constexpr std::size_t kParserMessageLimit = 200;
+
 Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
 {
     Json document;
@@ -546,7 +549,7 @@ Json ParseJsonText(const std::string& text, const std::string& fileName, std::ve
         if (Json::sax_parse(text, &builder))
             return document;
         problems.push_back(fileName + (builder.syntax ? ": malformed JSON at " : ": unreadable JSON at ") +
-                           LineAndColumn(text, builder.failedAt) + ": " + builder.message);
+                           LineAndColumn(text, builder.failedAt) + ": " + Shortened(builder.message, kParserMessageLimit));
     }
     catch (const std::exception& e)
     {
