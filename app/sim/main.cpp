@@ -25,7 +25,8 @@ using fusebolt_sim::ParseNumber;
 const char* kUsage =
     "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
-    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n";
+    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
+    "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
 
 struct Options
 {
@@ -44,9 +45,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
-                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
-                                arg == "--record" || arg == "--report";
         if (arg == "--autoplay")
         {
             o.sim.autoplay = true;
@@ -57,6 +55,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.verbose = true;
             continue;
         }
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
+                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
+                                arg == "--record" || arg == "--report";
         if (!takesValue)
             return error = "unknown option " + platform::Quote(arg), false;
         if (i + 1 >= argc)

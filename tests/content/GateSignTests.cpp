@@ -144,7 +144,8 @@ TEST_F(GateSignTest, EveryDoorShowsWhatItsLevelsThrowNeeds)
         int doors = 0;
         for (platform::SceneObject* o : fusebolt_test::AllObjects(game.World()))
         {
-            if (!o->GetComponent<Tandrel::Fusebolt::Player::DoorSign>())
+            // Doors beyond the drawn length are switched off with their places and never show.
+            if (!o->ActiveInHierarchy() || !o->GetComponent<Tandrel::Fusebolt::Player::DoorSign>())
                 continue;
             ++doors;
             EXPECT_EQ(o->GetComponent<platform::TextLabel>()->Text(), expected) << "level " << level;

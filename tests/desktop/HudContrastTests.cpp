@@ -105,6 +105,7 @@ TEST_P(HudContrast, EveryHudTextStandsOutFromWhatIsAroundIt)
     const int level = GetParam();
     game.Settings().SetInt("CurenetLevel", 1);
     game.Settings().SetInt("TotalScore", 1234);
+    drawer->SetPictureFolder(std::filesystem::path(FUSEBOLT_CONTENT_DIR) / "sprites");
     ASSERT_TRUE(game.Load(level));
     game.Tick(60);
     game.Press(270, 300);

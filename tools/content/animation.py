@@ -7,7 +7,7 @@ WALL_X = [9.0, 14.0, 19.0, 24.0]
 GATE_X = 29.0
 RIG_START_X = 3.0
 RIG_LEAD = 4.0  # the rig stops this far before the wall it blows
-FIRST_BLAST = 0.6
+FIRST_BLAST = 0.3
 BLAST_GAP = 0.9
 SHOW_UI_AFTER = 1.2
 
@@ -64,15 +64,14 @@ def player_clips():
         track("Figure/LegL", "localRotation.x", smooth((0, -15), (0.4, 10), (0.8, -15))),
         track("Figure/LegR", "localRotation.x", smooth((0, -5), (0.4, 20), (0.8, -5))),
     ])
-    walk_time = 2.0
-    clip("PlayerFinish", 3.0, tracks=[
-        track("Figure/LegL", "localRotation.x", smooth((0, 25), (0.4, -25), (0.8, 25), (1.2, -25), (1.6, 25),
-                                                       (2.0, 0))),
-        track("Figure/LegR", "localRotation.x", smooth((0, -25), (0.4, 25), (0.8, -25), (1.2, 25), (1.6, -25),
-                                                       (2.0, 0))),
-        track("Figure/ArmR", "localRotation.x", smooth((0, 0), (2.0, 0), (2.3, -100), (2.6, -60), (3.0, -100))),
-        track("Figure/ArmL", "localRotation.x", smooth((0, 0), (2.0, 0), (2.3, -100), (2.6, -60), (3.0, -100))),
-    ], events=[event(2.3, "StartBoom")],
+    # A short walk up to the detonator, so the chain starts soon after the finish line.
+    walk_time = 1.2
+    clip("PlayerFinish", 2.2, tracks=[
+        track("Figure/LegL", "localRotation.x", smooth((0, 25), (0.3, -25), (0.6, 25), (0.9, -25), (1.2, 0))),
+        track("Figure/LegR", "localRotation.x", smooth((0, -25), (0.3, 25), (0.6, -25), (0.9, 25), (1.2, 0))),
+        track("Figure/ArmR", "localRotation.x", smooth((0, 0), (1.2, 0), (1.4, -100), (1.7, -60), (2.2, -100))),
+        track("Figure/ArmL", "localRotation.x", smooth((0, 0), (1.2, 0), (1.4, -100), (1.7, -60), (2.2, -100))),
+    ], events=[event(1.4, "StartBoom")],
         root_motion={"z": linear((0, 3.0), (walk_time - 0.2, 3.0), (walk_time, 0.0))},
         comment=GENERATED + " Walks up to the vault by root motion, then sets off the charge (StartBoom).")
     clip("PlayerLose", 1.0, tracks=[
@@ -133,18 +132,19 @@ def guard_assets():
 
 
 def label_assets():
-    clip("PickUpTNTTextFly", 1.0, tracks=[
-        track("", "localPosition.y", smooth((0, 2.6), (1.0, 4.0))),
-        track("", "localScale.x", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-        track("", "localScale.y", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-        track("", "localScale.z", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-    ], events=[event(1.0, "AnimDestroy")])
-    clip("LuseTNTTextFly", 1.0, tracks=[
-        track("", "localPosition.y", smooth((0, 2.6), (1.0, 3.4))),
-        track("", "localScale.x", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-        track("", "localScale.y", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-        track("", "localScale.z", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-    ], events=[event(1.0, "AnimDestroy")])
+    # Both stay low over the runner's head, under where the next gate's signs show, and go soon.
+    clip("PickUpTNTTextFly", 0.8, tracks=[
+        track("", "localPosition.y", smooth((0, 2.4), (0.8, 2.9))),
+        track("", "localScale.x", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+        track("", "localScale.y", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+        track("", "localScale.z", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+    ], events=[event(0.8, "AnimDestroy")])
+    clip("LuseTNTTextFly", 0.6, tracks=[
+        track("", "localPosition.y", smooth((0, 2.4), (0.6, 2.8))),
+        track("", "localScale.x", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+        track("", "localScale.y", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+        track("", "localScale.z", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+    ], events=[event(0.6, "AnimDestroy")])
     for name in ("PickUpTNTText", "LuseTNTText"):
         controller(name, layers=[{"name": "Base", "states": [{"name": "Fly", "clip": name + "Fly"}]}])
 
@@ -165,7 +165,7 @@ def track_piece_assets():
 def vault_assets():
     clip("VaultGateOpen", 1.4, tracks=[track("door", "localPosition.y", smooth((0, 2.5), (1.4, 7.0)))])
     controller("VaultGate", layers=[{"name": "Base", "states": [{"name": "Open", "clip": "VaultGateOpen"}]}])
-    pop = smooth((0, 1.0), (0.25, 1.8), (0.6, 1.35))
+    pop = smooth((0, 0.0), (0.25, 1.8), (0.6, 1.35))
     clip("MultiplierPop", 0.6, tracks=[track("", "localScale.x", pop), track("", "localScale.y", pop),
                                        track("", "localScale.z", pop)])
     controller("Multiplier", layers=[{"name": "Base", "states": [{"name": "Pop", "clip": "MultiplierPop"}]}])

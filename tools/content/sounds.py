@@ -33,7 +33,8 @@ _ON_APPEAR = {
     "MineExplosion": dict(clip="MineThud", spread=0.05),
     "LuseTNTText": dict(clip="StickLoss", volume=0.8, vibrate=LOSS_VIBRATE_MS),
     "Bullet": dict(clip="GunShot", volume=0.6, spread=0.08),
-    "TNT": dict(clip="FuseHiss", volume=0.5, loop=True),
+    # A one-shot, not a loop: a stick that missed its door would hiss for the rest of the level.
+    "TNT": dict(clip="FuseHiss", volume=0.5),
 }
 
 
