@@ -91,6 +91,7 @@ class Sweep:
         self.runs = [r for r in runs if r["outcome"] != "error"]
         self.errors = [r for r in runs if r["outcome"] == "error"]
         self.levels = sorted({r["level"] for r in self.runs})
+        self.starts = sorted({r.get("start", "fresh") for r in self.runs})
         found = {r["model"] for r in self.runs}
         self.models = [m for m in MODEL_ORDER if m in found] + sorted(found - set(MODEL_ORDER))
         self.groups = defaultdict(list)
@@ -105,6 +106,27 @@ class Sweep:
 
     def lengths(self, level):
         return [r["levelLength"] for r in self.level_runs(level) if r.get("levelLength")]
+
+
+def all_levels(sweeps):
+    return sorted({l for s in sweeps for l in s.levels})
+
+
+def all_models(sweeps):
+    """The named models in their usual order, then any others by name."""
+    found = {m for s in sweeps for m in s.models}
+    return [m for m in MODEL_ORDER if m in found] + sorted(found - set(MODEL_ORDER))
+
+
+def each_group(sweeps):
+    """(first cells of the row, runs) for every level, model and sweep that has runs, in table order."""
+    for l in all_levels(sweeps):
+        for m in all_models(sweeps):
+            for s in sweeps:
+                runs = s.group(l, m)
+                if runs:
+                    yield [l, m] + ([s.name] if len(sweeps) > 1 else []), runs
+
 
 
 # ---- Numbers --------------------------------------------------------------------------------------------
@@ -200,8 +222,8 @@ def draw_lengths(ax, sweep, level, colour="#444444", style="-"):
 
 def plot_win_rates(sweeps):
     fig, ax = plt.subplots(figsize=(8.5, 3.2), layout="constrained")
-    levels = sorted({l for s in sweeps for l in s.levels})
-    models = [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]
+    levels = all_levels(sweeps)
+    models = all_models(sweeps)
     bars = [(s, m) for m in models for s in sweeps]
     width = 0.8 / max(1, len(bars))
     for i, (s, m) in enumerate(bars):
@@ -220,12 +242,12 @@ def plot_win_rates(sweeps):
 
 
 def plot_tiers(sweeps):
-    levels = sorted({l for s in sweeps for l in s.levels})
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     segments = ["lose", "timeout"] + TIERS
     colours = ["#d62728", "#ff9896"] + [plt.cm.viridis(0.15 + 0.18 * i) for i in range(5)]
     for ax, level in zip(axes, levels):
-        rows = [(s, m) for s in sweeps for m in s.models if s.group(level, m)]
+        rows = [(s, m) for m in all_models(sweeps) for s in sweeps if s.group(level, m)]
         for y, (s, m) in enumerate(rows):
             runs = s.group(level, m)
             counts = tier_counts(runs)
@@ -245,38 +267,45 @@ def plot_tiers(sweeps):
     return figure_html(fig, "distribution of tiers per level", "plot-tiers")
 
 
-def plot_places(sweeps, title, plot_id, positions):
-    """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …]."""
-    levels = sorted({l for s in sweeps for l in s.levels})
+def plot_places(sweeps, title, plot_id, positions, counted="runs"):
+    """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …], per 100 runs so
+    that sweeps of different sizes compare."""
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.0)
     for ax, level in zip(axes, levels):
         longest = max([max(s.lengths(level), default=0) for s in sweeps] + [10.0])
         bins = [i * 5.0 for i in range(int(longest // 5) + 3)]
         for index, s in enumerate(sweeps):
+            runs = s.level_runs(level)
             by_kind = defaultdict(list)
-            for r in s.level_runs(level):
+            for r in runs:
                 for kind, x in positions(r):
                     by_kind[kind].append(x)
             kinds = [k for k in CAUSES if by_kind.get(k)]
             if not kinds:
                 continue
+            per_run = 100.0 / len(runs)
             if index == len(sweeps) - 1:
                 ax.hist([by_kind[k] for k in kinds], bins=bins, stacked=True,
+                        weights=[[per_run] * len(by_kind[k]) for k in kinds],
                         color=[CAUSE_COLOURS[k] for k in kinds], label=[CAUSE_LABELS[k] for k in kinds])
             else:
-                ax.hist([x for k in kinds for x in by_kind[k]], bins=bins, histtype="step", color="black",
+                xs = [x for k in kinds for x in by_kind[k]]
+                ax.hist(xs, bins=bins, weights=[per_run] * len(xs), histtype="step", color="black",
                         linestyle="--", label=f"{s.name}, all")
         for index, s in enumerate(sweeps):
             draw_lengths(ax, s, level, style="-" if index == len(sweeps) - 1 else "--")
         ax.set_xlabel("distance along the track")
         ax.set_title(f"level {level}")
-        ax.set_ylabel("runs")
-    handles, labels = [], []
+        ax.set_ylabel(f"{counted} per 100 runs")
+    found = {}
     for ax in axes:
         for h, lab in zip(*ax.get_legend_handles_labels()):
-            if lab not in labels:
-                handles.append(h)
-                labels.append(lab)
+            found.setdefault(lab, h)
+    # Causes in their usual order, then the length lines and outlines.
+    order = [CAUSE_LABELS[c] for c in CAUSES]
+    labels = sorted(found, key=lambda lab: (order.index(lab) if lab in order else len(order), lab))
+    handles = [found[lab] for lab in labels]
     if handles:
         axes[-1].legend(handles, labels, fontsize=7, loc="center left", bbox_to_anchor=(1.0, 0.5))
     fig.suptitle(title)
@@ -284,7 +313,7 @@ def plot_places(sweeps, title, plot_id, positions):
 
 
 def plot_dynamite(sweeps):
-    levels = sorted({l for s in sweeps for l in s.levels})
+    levels = all_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     for ax, level in zip(axes, levels):
         for index, s in enumerate(sweeps):
@@ -322,8 +351,8 @@ def table(table_id, caption, header, rows):
 
 
 def win_table(sweeps):
-    models = [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]
-    levels = sorted({l for s in sweeps for l in s.levels})
+    models = all_models(sweeps)
+    levels = all_levels(sweeps)
     if len(sweeps) == 1:
         s = sweeps[0]
         header = ["level"] + models
@@ -352,19 +381,13 @@ def tier_table(sweeps):
     header = ["level", "model"] + (["sweep"] if len(sweeps) > 1 else []) + [
         "runs", "lost", "timeout"] + [f"tier {t}" for t in TIERS] + ["mean tier", "median dynamite at the finish"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
-        for m in [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]:
-            for s in sweeps:
-                runs = s.group(l, m)
-                if not runs:
-                    continue
-                counts = tier_counts(runs)
-                wins = [r["dynamite"] for r in runs if r["outcome"] == "win" and "dynamite" in r]
-                mt = mean_tier(runs)
-                rows.append([l, m] + ([s.name] if len(sweeps) > 1 else []) + [
-                    len(runs), counts.get("lose", 0), counts.get("timeout", 0)] + [
-                    f"{100.0 * counts.get(t, 0) / len(runs):.0f} %" for t in TIERS] + [
-                    "–" if mt is None else f"{mt:.2f}", f"{statistics.median(wins):.0f}" if wins else "–"])
+    for first, runs in each_group(sweeps):
+        counts = tier_counts(runs)
+        wins = [r["dynamite"] for r in runs if r["outcome"] == "win" and "dynamite" in r]
+        mt = mean_tier(runs)
+        rows.append(first + [len(runs), counts.get("lose", 0), counts.get("timeout", 0)] + [
+            f"{100.0 * counts.get(t, 0) / len(runs):.0f} %" for t in TIERS] + [
+            "–" if mt is None else f"{mt:.2f}", f"{statistics.median(wins):.0f}" if wins else "–"])
     return table("table-tiers", "Distribution of tiers per level (share of all runs)", header, rows)
 
 
@@ -372,16 +395,11 @@ def cause_table(sweeps):
     header = ["level", "model"] + (["sweep"] if len(sweeps) > 1 else []) + ["losses"] + [
         CAUSE_LABELS[c] for c in CAUSES] + ["median place of loss"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
-        for m in [m for m in MODEL_ORDER if any(m in s.models for s in sweeps)]:
-            for s in sweeps:
-                runs = s.group(l, m)
-                if not runs:
-                    continue
-                counts = cause_counts(runs)
-                places = [r["lossAt"] for r in runs if r["outcome"] == "lose" and r.get("lossAt") is not None]
-                rows.append([l, m] + ([s.name] if len(sweeps) > 1 else []) + [sum(counts.values())] + [
-                    counts.get(c, 0) for c in CAUSES] + [f"{statistics.median(places):.0f}" if places else "–"])
+    for first, runs in each_group(sweeps):
+        counts = cause_counts(runs)
+        places = [r["lossAt"] for r in runs if r["outcome"] == "lose" and r.get("lossAt") is not None]
+        rows.append(first + [sum(counts.values())] + [counts.get(c, 0) for c in CAUSES] + [
+            f"{statistics.median(places):.0f}" if places else "–"])
     return table("table-causes", "What runs are lost to", header, rows)
 
 
@@ -389,7 +407,7 @@ def length_table(sweeps):
     header = ["level"] + (["sweep"] if len(sweeps) > 1 else []) + [
         "runs", "shortest", "median length", "longest", "median frames of a win"]
     rows = []
-    for l in sorted({l for s in sweeps for l in s.levels}):
+    for l in all_levels(sweeps):
         for s in sweeps:
             lengths = s.lengths(l)
             if not lengths:
@@ -427,14 +445,15 @@ th { background: #f0f0f0; }
 def render(sweeps):
     title = "Fusebolt balance report" + (f": {sweeps[0].name} against {sweeps[1].name}" if len(sweeps) > 1 else "")
     summary = "; ".join(
-        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels))}, models {', '.join(s.models)}"
+        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels))}, models {', '.join(s.models)}, "
+        f"each level played {' and '.join('as a fresh install' if x == 'fresh' else x for x in s.starts)}"
         + (f", {len(s.errors)} not played" if s.errors else "") for s in sweeps)
     loss_places = plot_places(
         sweeps, "Where runs are lost, by cause", "plot-loss-places",
         lambda r: [(r.get("cause") or "other", r["lossAt"])] if r["outcome"] == "lose" and r.get("lossAt") is not None else [])
     hit_places = plot_places(
         sweeps, "Where hazards hit (every hit, fatal or not)", "plot-hit-places",
-        lambda r: [(h["kind"], h["x"]) for h in r.get("hits", []) if h.get("kind") in HIT_KINDS])
+        lambda r: [(h["kind"], h["x"]) for h in r.get("hits", []) if h.get("kind") in HIT_KINDS], counted="hits")
     parts = [
         "<!DOCTYPE html>",
         '<html lang="en"><head><meta charset="utf-8">',

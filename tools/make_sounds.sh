@@ -81,8 +81,8 @@ finish BulletHit hit -5
 tone shot 0.2 whitenoise -- highpass 700 lowpass 5000 fade q 0.001 0.2 0.18
 finish GunShot shot -7
 
-# ---- The thrown stick's fuse: a crackling hiss that loops while it flies ----------------------------------
-tone fuse 1.0 whitenoise -- highpass 3500 tremolo 17 55 gain -6
+# ---- The thrown stick's fuse: a short crackling hiss while it flies (the door's blast covers its tail) ----
+tone fuse 0.5 whitenoise -- highpass 3500 tremolo 17 55 fade q 0.01 0.5 0.2
 finish FuseHiss fuse -12
 
 # ---- The door's blast ------------------------------------------------------------------------------------

@@ -37,7 +37,9 @@ std::string DesktopUsage()
            "  --verbose          show the game's debug lines as well as its errors\n"
            "  --frames N         run N frames of 1/60 s as fast as possible, then exit\n"
            "  --screenshot FILE  with --frames: write the last frame as a PNG file\n"
-           "Keys: Esc quits, F12 writes a screenshot into the data folder.\n";
+           "Keys: Esc quits, F12 writes a screenshot into the data folder.\n"
+           "Exit codes: 0 played, 1 a file, folder or the window failed, 2 a mistake on the command line,\n"
+           "3 no display to open a window on.\n";
 }
 
 bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error)

@@ -151,12 +151,11 @@ void Autoplayer::OnFrameEnd()
             m_Running = true;
             return;
         }
-        for (const auto& button : m_Look->menuButtons)
+        for (const ScreenButton& b : m_Look->menuButtons)
         {
-            if (!button || !button->IsInteractable())
+            if (!b.button || !b.button->IsInteractable())
                 continue;
-            auto* rect = button->Object().GetComponent<platform::UiRect>();
-            platform::Rect r = rect ? rect->ScreenRect() : platform::Rect{};
+            platform::Rect r = b.rect ? b.rect->ScreenRect() : platform::Rect{};
             if (r.width > 0.0f && r.height > 0.0f)
                 return Press(r.Center());
         }
@@ -180,19 +179,16 @@ void Autoplayer::TapButtonOnScreen()
     }
     if (m_TapCooldown > 0)
         return;
-    platform::SceneObject* screen = m_Look->WinShowing()
-                                        ? m_Look->winScreen.Get()
-                                        : (m_Look->LoseShowing() ? m_Look->loseScreen.Get() : nullptr);
-    if (!screen)
+    const std::vector<ScreenButton>* buttons =
+        m_Look->WinShowing() ? &m_Look->winButtons : (m_Look->LoseShowing() ? &m_Look->loseButtons : nullptr);
+    if (!buttons)
         return;
-    for (auto* button : screen->GetComponentsInChildren<platform::UiButton>())
+    for (const ScreenButton& b : *buttons)
     {
-        if (!button->IsInteractable())
+        // Only what shows can be tapped: a button in a switched-off part of the screen is not there.
+        if (!b.button || !b.button->Object().ActiveInHierarchy() || !b.button->IsInteractable() || !b.rect)
             continue;
-        auto* rect = button->Object().GetComponent<platform::UiRect>();
-        if (!rect)
-            continue;
-        platform::Rect r = rect->ScreenRect();
+        platform::Rect r = b.rect->ScreenRect();
         if (r.width <= 0.0f || r.height <= 0.0f)
             continue;
         Press(r.Center());

@@ -12,6 +12,7 @@
 #include "platform/audio/MuteToggle.h"
 #include "platform/physics/Volume.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,30 +56,47 @@ template <class T> void Keep(platform::Ref<T>& slot, T* found)
         slot = platform::Ref<T>(found);
 }
 
-void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen)
+ScreenButton MakeScreenButton(platform::UiButton& button)
+{
+    return {platform::Ref<platform::UiButton>(button),
+            platform::Ref<platform::UiRect>(button.Object().GetComponent<platform::UiRect>())};
+}
+
+// `endButtons` collects the buttons of the end screen being walked; `onEndScreen` is true under any end
+// screen.
+void Visit(SceneLook& look, platform::SceneObject& o, bool onEndScreen, std::vector<ScreenButton>* endButtons)
 {
     if (o.IsTemplate())
         return;
-    onEndScreen = onEndScreen || o.GetComponent<Tandrel::Fusebolt::WinUI>() ||
-                  o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>();
+    const bool isWin = o.GetComponent<Tandrel::Fusebolt::WinUI>() != nullptr;
+    const bool isLose = o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>() != nullptr;
+    onEndScreen = onEndScreen || isWin || isLose;
+    if (!look.winScreen && isWin)
+    {
+        look.winScreen = platform::Ref<platform::SceneObject>(o);
+        endButtons = &look.winButtons;
+    }
+    else if (!look.loseScreen && isLose)
+    {
+        look.loseScreen = platform::Ref<platform::SceneObject>(o);
+        endButtons = &look.loseButtons;
+    }
     // The HUD's sound button is always there to tap; it is not how a player starts a level.
-    if (auto* button = o.GetComponent<platform::UiButton>();
-        button && !onEndScreen && !o.GetComponent<platform::MuteToggle>())
-        look.menuButtons.emplace_back(*button);
+    auto* button = o.GetComponent<platform::UiButton>();
+    if (button && !onEndScreen && !o.GetComponent<platform::MuteToggle>())
+        look.menuButtons.push_back(MakeScreenButton(*button));
+    else if (button && onEndScreen && endButtons)
+        endButtons->push_back(MakeScreenButton(*button));
     Keep(look.player, o.GetComponent<Tandrel::Runner::PlayerInput>());
     Keep(look.playerStates, o.GetComponent<Tandrel::Runner::PlayerStateController>());
     Keep(look.inventory, o.GetComponent<Tandrel::Fusebolt::DynomiteColectorController>());
     Keep(look.finale, o.GetComponent<Tandrel::Fusebolt::FinalBadaBoom>());
-    if (!look.winScreen && o.GetComponent<Tandrel::Fusebolt::WinUI>())
-        look.winScreen = platform::Ref<platform::SceneObject>(o);
-    if (!look.loseScreen && o.GetComponent<Tandrel::Quenby::Player::LooseGameUI>())
-        look.loseScreen = platform::Ref<platform::SceneObject>(o);
     if (!look.finish && o.CompareTag("Finish"))
         look.finish = platform::Ref<platform::SceneObject>(o);
     if (auto kind = KindOf(o))
         look.trackThings.push_back(MakeTrackThing(o, *kind));
     for (size_t i = 0; i < o.ChildCount(); ++i)
-        Visit(look, o.Child(i), onEndScreen);
+        Visit(look, o.Child(i), onEndScreen, endButtons);
 }
 } // namespace
 
@@ -100,6 +118,6 @@ void SceneLook::Gather(const platform::World& world)
 {
     *this = SceneLook{};
     for (platform::SceneObject* root : world.RootObjects())
-        Visit(*this, *root, false);
+        Visit(*this, *root, false, nullptr);
 }
 } // namespace fusebolt_sim

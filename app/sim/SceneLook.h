@@ -11,6 +11,7 @@
 namespace platform
 {
 class UiButton;
+class UiRect;
 class Volume;
 } // namespace platform
 
@@ -56,6 +57,13 @@ struct TrackThing
     float HalfWidth() const;
 };
 
+// A button with the rect that places it on the screen (none when it has no rect).
+struct ScreenButton
+{
+    platform::Ref<platform::UiButton> button;
+    platform::Ref<platform::UiRect> rect;
+};
+
 struct SceneLook
 {
     platform::Ref<Tandrel::Runner::PlayerInput> player;
@@ -66,7 +74,9 @@ struct SceneLook
     platform::Ref<platform::SceneObject> loseScreen;
     platform::Ref<platform::SceneObject> finish;
     std::vector<TrackThing> trackThings;                        // pick-ups, gates, mines, guards
-    std::vector<platform::Ref<platform::UiButton>> menuButtons; // buttons outside the end screens
+    std::vector<ScreenButton> menuButtons; // buttons outside the end screens
+    std::vector<ScreenButton> winButtons;  // in the win screen's tree, inactive ones too, in scene order
+    std::vector<ScreenButton> loseButtons; // likewise for the lose screen
 
     // Walks the whole scene, inactive objects included.
     void Gather(const platform::World& world);

@@ -62,6 +62,8 @@ bool SimSession::Start(std::vector<std::string>& problems)
 {
     if (!m_Runtime->LoadBuildList(problems))
         return false;
+    if (m_Config.levelCounter > 0 && m_Runtime->settings)
+        m_Runtime->settings->SetInt(CurenetLevel, m_Config.levelCounter);
     if (!m_Runtime->LoadScene(m_Config.level))
     {
         problems = m_Runtime->scenes.LastProblems();

@@ -38,7 +38,10 @@ struct SimConfig
     bool record = false;
     int levels = 1;
     long long maxFrames = 60 * 60 * 5; // per level
-    bool watch = false;                // keep a RunRecord of each level (hits, gates, dynamite by distance)
+    // Above 0: "CurenetLevel" is set to this before the first level loads, as a player who won the levels
+    // before it has it (a fresh install starts at 1).
+    int levelCounter = 0;
+    bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
 };
 
 struct LevelResult

@@ -1,5 +1,6 @@
 // fusebolt-sweep: plays levels × seeds × player models in parallel worker processes, each run as
 // `fusebolt-sim --level L --seed S --autoplay` plays it on a fresh install, and writes one JSON line per run.
+#include "app/sim/CommandLine.h"
 #include "app/sim/PlayerModel.h"
 #include "app/sim/SweepPool.h"
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,15 +22,20 @@
 
 namespace
 {
+using fusebolt_sim::BadValue;
+using fusebolt_sim::ParseNumber;
+
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR]\n"
+    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
     "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
     "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
     "  --models LIST   player models (default all: {})\n"
     "  --jobs N        worker processes (default one per core)\n"
     "  --out FILE      results, one JSON line per run (default sweep.jsonl)\n"
     "  --frames MAX    caps the frames of each run (default 18000, five minutes of game time)\n"
+    "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
+    "                  first two levels) rather than as a fresh install\n"
     "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
     "folder)\n";
 
@@ -43,17 +50,6 @@ struct Options
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
 };
-
-bool ParseNumber(const std::string& text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
 
 std::vector<std::string> Split(const std::string& text, char by)
 {
@@ -88,21 +84,21 @@ bool ParseLevels(const std::string& text, std::vector<int>& levels)
     return !levels.empty();
 }
 
-bool ParseModels(const std::string& text, std::vector<std::string>& models, std::string& error)
+// Names from the named models, each once; `wanted` says what was wrong.
+bool ParseModels(const std::string& text, std::vector<std::string>& models, std::string& wanted)
 {
     models.clear();
     for (const std::string& name : Split(text, ','))
     {
         if (!fusebolt_sim::FindPlayerModel(name))
-            return error = "no player model \"" + name + "\" (there are " + fusebolt_sim::PlayerModelNames() +
-                           ")",
-                   false;
+            return wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false;
         if (std::find(models.begin(), models.end(), name) == models.end())
             models.push_back(name);
     }
-    return !models.empty() || (error = "--models needs at least one name", false);
+    return !models.empty() || (wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false);
 }
 
+// One clear line on failure, naming the option and, where one was given, its value.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
     o.setup.contentRoot = FUSEBOLT_CONTENT_DIR;
@@ -110,52 +106,54 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         o.models.push_back(model.name);
     for (int i = 1; i < argc; ++i)
     {
-        std::string arg = argv[i];
-        std::string v;
-        auto value = [&]()
+        const std::string arg = argv[i];
+        if (arg == "--worker" || arg == "--in-order")
         {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        if (arg == "--worker")
-            o.worker = true;
-        else if (arg == "--levels")
-        {
-            if (!value() || !ParseLevels(v, o.levels))
-                return error = "--levels needs build indices like 0,2 or 0-3", false;
+            (arg == "--worker" ? o.worker : o.setup.inOrder) = true;
+            continue;
         }
-        else if (arg == "--models")
+        const bool number = arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" || arg == "--frames";
+        const bool path = arg == "--out" || arg == "--content" || arg == "--scratch";
+        if (!number && !path && arg != "--levels" && arg != "--models")
+            return error = "unknown option " + platform::Quote(arg), false;
+        if (i + 1 >= argc)
+            return error = arg + " needs a value", false;
+        const std::string v = argv[++i];
+
+        if (number)
         {
-            if (!value() || !ParseModels(v, o.models, error))
-                return error.empty() ? (error = "--models needs a list of names", false) : false;
-        }
-        else if (arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" || arg == "--frames")
-        {
-            long long min = arg == "--first-seed" ? 0 : 1;
-            long long max =
-                arg == "--seeds"
-                    ? 10000000LL
-                    : (arg == "--jobs" ? 256LL : (arg == "--frames" ? 100000000LL : INT64_MAX / 2));
+            const long long min = arg == "--first-seed" ? 0 : 1;
+            const long long max = arg == "--seeds"    ? 10000000LL
+                                  : arg == "--jobs"   ? 256LL
+                                  : arg == "--frames" ? 100000000LL
+                                                      : INT64_MAX / 2;
             long long n = 0;
-            if (!value() || !ParseNumber(v, min, max, n))
-                return error = arg + " needs a whole number from " + std::to_string(min) + " to " +
-                               std::to_string(max),
-                       false;
+            if (!ParseNumber(v, min, max, n))
+                return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
             (arg == "--seeds"        ? o.seeds
              : arg == "--first-seed" ? o.firstSeed
              : arg == "--jobs"       ? o.jobs
                                      : o.setup.maxFrames) = n;
         }
-        else if (arg == "--out" && value())
+        else if (arg == "--levels")
+        {
+            if (!ParseLevels(v, o.levels))
+                return error = BadValue(arg, v, "build indices like 0,2 or 0-3"), false;
+        }
+        else if (arg == "--models")
+        {
+            if (!ParseModels(v, o.models, error))
+                return error = BadValue(arg, v, error), false;
+        }
+        // An empty path would quietly mean the working folder: always a mistake.
+        else if (v.empty())
+            return error = BadValue(arg, v, arg == "--out" ? "a file" : "a folder"), false;
+        else if (arg == "--out")
             o.out = v;
-        else if (arg == "--content" && value())
+        else if (arg == "--content")
             o.setup.contentRoot = v;
-        else if (arg == "--scratch" && value())
-            o.setup.scratch = v;
         else
-            return error = "unknown or incomplete option \"" + arg + "\"", false;
+            o.setup.scratch = v;
     }
     return true;
 }
@@ -195,6 +193,8 @@ int Sweep(const Options& o, const char* argv0)
     pool.program = SelfPath(argv0);
     pool.workerArgs = {"--worker", "--content", o.setup.contentRoot.string(), "--frames",
                        std::to_string(o.setup.maxFrames)};
+    if (o.setup.inOrder)
+        pool.workerArgs.push_back("--in-order");
     if (!o.setup.scratch.empty())
         pool.workerArgs.insert(pool.workerArgs.end(), {"--scratch", o.setup.scratch.string()});
     unsigned cores = std::thread::hardware_concurrency();
@@ -215,18 +215,37 @@ int Sweep(const Options& o, const char* argv0)
         }
         file << line << '\n';
     };
+    // The rate is taken over the last half minute: late runs (a long finale, a busy machine) may go slower.
+    std::deque<std::pair<double, size_t>> recent;
+    double seconds = 0.0;
     auto progress = [&](const fusebolt_sim::SweepProgress& p)
     {
+        seconds = p.seconds;
+        recent.emplace_back(p.seconds, p.done);
+        while (recent.size() > 2 && p.seconds - recent.front().first > 30.0)
+            recent.pop_front();
         // A terminal gets one line kept up to date; a log gets a line a second.
-        bool last = p.done == p.total;
+        const bool last = p.done == p.total;
         if (!last && p.seconds - lastShown < (tty ? 0.2 : 1.0))
             return;
         lastShown = p.seconds;
-        double rate = p.seconds > 0.0 ? static_cast<double>(p.done) / p.seconds : 0.0;
-        double left = rate > 0.0 ? static_cast<double>(p.total - p.done) / rate : 0.0;
-        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", tty ? "\r\033[K" : "", p.done,
-                   p.total, rate, Duration(left), tty && !last ? "" : "\n");
+        const char* clear = tty ? "\r\033[K" : "";
+        if (last)
+        {
+            fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, done in {}\n", clear, p.done, p.total,
+                       static_cast<double>(p.done) / std::max(p.seconds, 1e-9), Duration(p.seconds));
+            return;
+        }
+        const double span = p.seconds - recent.front().first;
+        const auto doneThen = static_cast<double>(recent.front().second);
+        const double rate = span > 0.5 ? (static_cast<double>(p.done) - doneThen) / span
+                                       : static_cast<double>(p.done) / std::max(p.seconds, 1e-9);
+        const double left = rate > 0.0 ? static_cast<double>(p.total - p.done) / rate : 0.0;
+        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", clear, p.done, p.total, rate,
+                   Duration(left), tty ? "" : "\n");
     };
+    pool.note = [&](const std::string& line)
+    { fmt::print(stderr, "{}fusebolt-sweep worker: {}\n", tty ? "\r\033[K" : "", line); };
     std::string error;
     fusebolt_sim::SweepPool runner(pool);
     const bool complete = runner.Run(jobs, sink, progress, error);
@@ -245,8 +264,8 @@ int Sweep(const Options& o, const char* argv0)
                    renameError.message());
         return 1;
     }
-    fmt::print(stderr, "fusebolt-sweep: {} runs written to {}{}\n", jobs.size(), o.out,
-               errors ? fmt::format(", {} of them could not be played", errors) : "");
+    fmt::print(stderr, "fusebolt-sweep: {} runs in {} written to {}{}\n", jobs.size(), Duration(seconds),
+               o.out, errors ? fmt::format(", {} of them could not be played", errors) : "");
     return errors ? 1 : 0;
 }
 } // namespace

@@ -30,9 +30,23 @@ struct Worker
     pid_t pid = -1;
     int toWorker = -1;   // its stdin
     int fromWorker = -1; // its stdout
-    std::string pending; // bytes read that do not yet make a whole line
+    int errors = -1;     // its stderr
+    std::string pending; // bytes read from stdout that do not yet make a whole line
+    std::string pendingErrors;
     std::optional<size_t> job;
 };
+
+// Hands on each whole line of `text` after appending `bytes`; a partial last line waits for the rest.
+template <class F> void TakeLines(std::string& text, const char* bytes, size_t count, F&& each)
+{
+    text.append(bytes, count);
+    for (size_t eol = text.find('\n'); eol != std::string::npos; eol = text.find('\n'))
+    {
+        std::string line = text.substr(0, eol);
+        text.erase(0, eol + 1);
+        each(std::move(line));
+    }
+}
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -51,14 +65,14 @@ bool WriteAll(int fd, const std::string& text)
 
 std::optional<Worker> StartWorker(const SweepPoolConfig& config, std::string& error)
 {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0)
-        return error = std::string("cannot make a pipe: ") + std::strerror(errno), std::nullopt;
-    if (::pipe2(out, O_CLOEXEC) != 0)
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     {
-        ::close(in[0]);
-        ::close(in[1]);
-        return error = std::string("cannot make a pipe: ") + std::strerror(errno), std::nullopt;
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return std::nullopt;
     }
     std::vector<std::string> args = {config.program};
     args.insert(args.end(), config.workerArgs.begin(), config.workerArgs.end());
@@ -70,15 +84,16 @@ std::optional<Worker> StartWorker(const SweepPoolConfig& config, std::string& er
     pid_t pid = ::fork();
     if (pid < 0)
     {
-        for (int fd : {in[0], in[1], out[0], out[1]})
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             ::close(fd);
         return error = std::string("cannot start a worker: ") + std::strerror(errno), std::nullopt;
     }
     if (pid == 0)
     {
-        // The child: its stdin and stdout become the pipes; stderr stays the sweep's.
+        // The child: its stdin, stdout and stderr become the pipes.
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
         ::execv(argv[0], argv.data());
         const char* message = "fusebolt-sweep: cannot run the worker program\n";
         [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, message, std::strlen(message));
@@ -86,21 +101,41 @@ std::optional<Worker> StartWorker(const SweepPoolConfig& config, std::string& er
     }
     ::close(in[0]);
     ::close(out[1]);
+    ::close(err[1]);
     Worker w;
     w.pid = pid;
     w.toWorker = in[1];
     w.fromWorker = out[0];
+    w.errors = err[0];
     return w;
 }
 
-// Closes its pipes and waits for it; returns how it ended, for messages.
-std::string StopWorker(Worker& w)
+// Closes its pipes and waits for it, passing on what it still had to say; returns how it ended.
+template <class Note> std::string StopWorker(Worker& w, Note&& note)
 {
     if (w.toWorker >= 0)
         ::close(w.toWorker);
     if (w.fromWorker >= 0)
         ::close(w.fromWorker);
     w.toWorker = w.fromWorker = -1;
+    if (w.errors >= 0)
+    {
+        // Its stdin is closed, so it ends and its stderr reaches its end: a crash report is read whole.
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(w.errors, buffer, sizeof buffer)) != 0;)
+        {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            TakeLines(w.pendingErrors, buffer, static_cast<size_t>(n), note);
+        }
+        if (!w.pendingErrors.empty())
+            note(std::move(w.pendingErrors));
+        w.pendingErrors.clear();
+        ::close(w.errors);
+        w.errors = -1;
+    }
     int status = 0;
     std::string how = "ended";
     if (w.pid > 0 && ::waitpid(w.pid, &status, 0) == w.pid)
@@ -168,17 +203,36 @@ bool SweepPool::Run(const std::vector<SweepJob>& jobs, const LineSink& sink, con
     for (Worker& w : workers)
         give(w);
 
+    // Every worker says the same things (a missing developer key, say): each distinct line is passed on once.
+    std::set<std::string> told;
+    auto note = [&](std::string line)
+    {
+        if (!line.empty() && told.insert(line).second && m_Config.note)
+            m_Config.note(line);
+    };
     std::string spawnError;
     while (done < jobs.size())
     {
+        struct Watched
+        {
+            size_t worker;
+            bool errors;
+        };
         std::vector<pollfd> fds;
-        std::vector<size_t> owners;
+        std::vector<Watched> owners;
         for (size_t i = 0; i < workers.size(); ++i)
+        {
             if (workers[i].fromWorker >= 0)
             {
                 fds.push_back({workers[i].fromWorker, POLLIN, 0});
-                owners.push_back(i);
+                owners.push_back({i, false});
             }
+            if (workers[i].errors >= 0)
+            {
+                fds.push_back({workers[i].errors, POLLIN, 0});
+                owners.push_back({i, true});
+            }
+        }
         if (fds.empty())
             break;
         if (::poll(fds.data(), fds.size(), -1) < 0)
@@ -192,29 +246,41 @@ bool SweepPool::Run(const std::vector<SweepJob>& jobs, const LineSink& sink, con
         {
             if (fds[f].revents == 0)
                 continue;
-            Worker& w = workers[owners[f]];
+            Worker& w = workers[owners[f].worker];
+            const int fd = owners[f].errors ? w.errors : w.fromWorker;
+            if (fd < 0)
+                continue; // closed by an earlier entry of this round
             char buffer[65536];
-            ssize_t n = ::read(w.fromWorker, buffer, sizeof buffer);
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n > 0)
+            if (owners[f].errors)
             {
-                w.pending.append(buffer, static_cast<size_t>(n));
-                for (size_t eol = w.pending.find('\n'); eol != std::string::npos; eol = w.pending.find('\n'))
+                if (n > 0)
+                    TakeLines(w.pendingErrors, buffer, static_cast<size_t>(n), note);
+                else
                 {
-                    std::string line = w.pending.substr(0, eol);
-                    w.pending.erase(0, eol + 1);
-                    if (!w.job)
-                        continue;
-                    size_t index = *w.job;
-                    w.job.reset();
-                    complete(index, std::move(line));
-                    give(w);
+                    ::close(w.errors);
+                    w.errors = -1;
                 }
                 continue;
             }
+            if (n > 0)
+            {
+                TakeLines(w.pending, buffer, static_cast<size_t>(n),
+                          [&](std::string line)
+                          {
+                              if (!w.job)
+                                  return;
+                              size_t index = *w.job;
+                              w.job.reset();
+                              complete(index, std::move(line));
+                              give(w);
+                          });
+                continue;
+            }
             // End of its output: the worker is gone. Its job fails alone; a fresh worker carries on.
-            std::string how = StopWorker(w);
+            std::string how = StopWorker(w, note);
             if (w.job)
             {
                 size_t index = *w.job;
@@ -231,11 +297,13 @@ bool SweepPool::Run(const std::vector<SweepJob>& jobs, const LineSink& sink, con
                     give(w);
                 }
             }
+            // The new worker's pipes may reuse numbers that this round's poll results still name.
+            break;
         }
     }
     for (Worker& w : workers)
         if (w.pid > 0)
-            StopWorker(w);
+            StopWorker(w, note);
     if (done < jobs.size() && error.empty())
         error = spawnError.empty() ? "the workers stopped before the sweep was done" : spawnError;
     return done == jobs.size();
@@ -244,15 +312,11 @@ bool SweepPool::Run(const std::vector<SweepJob>& jobs, const LineSink& sink, con
 int RunSweepWorker(const SweepSetup& setup)
 {
     platform::Log::SetDebugEnabled(false);
-    // Every run says the same things (a missing developer key, say): each distinct line is told once.
-    std::set<std::string> told;
     platform::Log::SetSink(
-        [&told](const platform::LogEntry& line)
+        [](const platform::LogEntry& line)
         {
-            if (line.level != platform::LogLevel::Error)
-                return;
-            if (told.insert(line.message).second)
-                std::cerr << "fusebolt-sweep worker: " << line.message << "\n";
+            if (line.level == platform::LogLevel::Error)
+                std::cerr << line.message << "\n";
         });
     for (std::string text; std::getline(std::cin, text);)
     {

@@ -1,7 +1,7 @@
 // SweepPool: plays a list of sweep jobs in worker processes (this program started again with --worker), one
 // job in flight per worker, and hands back each job's line in the order of the list, whichever worker
-// finished it first. A worker that dies takes only its job with it: that job gets an error line, and a new
-// worker takes its place.
+// finished it first. What the workers write on stderr is passed on, each distinct line once. A worker that
+// dies takes only its job with it: that job gets an error line, and a new worker takes its place.
 #pragma once
 
 #include "app/sim/SweepRun.h"
@@ -24,6 +24,8 @@ struct SweepPoolConfig
     std::string program;                 // the worker program
     std::vector<std::string> workerArgs; // its arguments
     int workers = 1;
+    // Gets each distinct line the workers write on stderr, once (null: dropped).
+    std::function<void(const std::string&)> note;
 };
 
 class SweepPool
@@ -43,6 +45,7 @@ private:
     SweepPoolConfig m_Config;
 };
 
-// The worker's side: reads one job line at a time from `in`, writes its result line to `out` and flushes.
+// The worker's side: reads one job line at a time from stdin, writes its result line to stdout and flushes;
+// error log lines go to stderr.
 int RunSweepWorker(const SweepSetup& setup);
 } // namespace fusebolt_sim

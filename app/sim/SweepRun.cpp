@@ -21,30 +21,6 @@ double Rounded(float units)
     return std::round(static_cast<double>(units) * 100.0) / 100.0;
 }
 
-// A fresh folder for one run, removed with everything in it afterwards.
-class ScratchFolder
-{
-public:
-    explicit ScratchFolder(const std::filesystem::path& base)
-    {
-        std::string pattern = (base / "fusebolt-sweep-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_Path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!m_Path.empty())
-            std::filesystem::remove_all(m_Path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
 nlohmann::ordered_json JobJson(const SweepJob& job)
 {
     nlohmann::ordered_json line;
@@ -54,6 +30,20 @@ nlohmann::ordered_json JobJson(const SweepJob& job)
     return line;
 }
 } // namespace
+
+ScratchFolder::ScratchFolder(const std::filesystem::path& base)
+{
+    std::string pattern = (base / "fusebolt-sweep-XXXXXX").string();
+    if (::mkdtemp(pattern.data()))
+        m_Path = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    if (!m_Path.empty())
+        std::filesystem::remove_all(m_Path, ignored);
+}
 
 std::filesystem::path DefaultScratch()
 {
@@ -96,10 +86,11 @@ nlohmann::ordered_json SweepErrorLine(const SweepJob& job, const std::string& er
     return line;
 }
 
-nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result)
+nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result, bool inOrder)
 {
     const RunRecord& record = result.record;
     nlohmann::ordered_json line = JobJson(job);
+    line["start"] = inOrder ? "in order" : "fresh";
     line["outcome"] = result.outcome;
     if (result.outcome == "lose")
     {
@@ -132,8 +123,11 @@ nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result)
     line["hits"] = hits;
     nlohmann::ordered_json doors = nlohmann::ordered_json::array();
     for (const DoorPass& d : record.doors)
-        doors.push_back(
-            {{"x", Rounded(d.x)}, {"before", d.before}, {"after", d.after}, {"thrown", d.after < d.before}});
+        doors.push_back({{"x", Rounded(d.x)},
+                         {"before", d.before},
+                         {"after", d.after},
+                         {"thrown", d.after < d.before},
+                         {"price", d.price}});
     line["doors"] = doors;
     return line;
 }
@@ -158,10 +152,12 @@ nlohmann::ordered_json PlaySweepJob(const SweepJob& job, const SweepSetup& setup
     config.model = *model;
     config.maxFrames = setup.maxFrames;
     config.watch = true;
+    if (setup.inOrder)
+        config.levelCounter = job.level + 1;
     SimSession session(config);
     std::vector<std::string> problems;
     if (!session.Start(problems))
         return SweepErrorLine(job, problems.empty() ? "the content cannot be played" : problems[0]);
-    return SweepLine(job, session.PlayLevel());
+    return SweepLine(job, session.PlayLevel(), setup.inOrder);
 }
 } // namespace fusebolt_sim

@@ -1,5 +1,6 @@
 // fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
 // goes, by the autoplayer or from an input script, and reports what happened.
+#include "app/sim/CommandLine.h"
 #include "app/sim/SimSession.h"
 
 #include "platform/input/InputScript.h"
@@ -18,10 +19,14 @@
 
 namespace
 {
+using fusebolt_sim::BadValue;
+using fusebolt_sim::ParseNumber;
+
 const char* kUsage =
     "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
-    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n";
+    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
+    "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
 
 struct Options
 {
@@ -33,22 +38,6 @@ struct Options
     bool verbose = false;
 };
 
-bool ParseNumber(const std::string& text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-
-std::string BadValue(const std::string& option, const std::string& value, const std::string& wanted)
-{
-    return "bad value " + platform::Quote(value) + " for " + option + ": " + wanted;
-}
-
 // One clear line on failure, naming the option and, where one was given, its value.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
@@ -56,9 +45,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
-                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
-                                arg == "--record" || arg == "--report";
         if (arg == "--autoplay")
         {
             o.sim.autoplay = true;
@@ -69,6 +55,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.verbose = true;
             continue;
         }
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
+                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
+                                arg == "--record" || arg == "--report";
         if (!takesValue)
             return error = "unknown option " + platform::Quote(arg), false;
         if (i + 1 >= argc)

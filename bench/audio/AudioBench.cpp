@@ -39,33 +39,40 @@ struct Bed
             engine.GetWorld().FinishBuild({&o});
             sources.push_back(&s);
         }
+        for (auto* s : sources)
+            s->Play();
     }
     ~Bed() { audio.SetDevice(nullptr); }
+
+    // Starts the next source's sound; with every voice busy it takes the voice of another.
+    void PlayNext(int step = 1)
+    {
+        sources[static_cast<size_t>(next)]->Play();
+        next = (next + step) % static_cast<int>(sources.size());
+        if (recorder.Started().size() > 100000)
+            recorder.Clear();
+    }
+    const char* Label() const { return output ? "OpenAL null output" : "recording device"; }
 
     platform::Engine engine;
     platform::RecordingAudioDevice recorder;
     std::unique_ptr<platform::OpenAlDevice> output;
     platform::AudioSystem audio;
     std::vector<platform::AudioSource*> sources;
+    int next = 0;
 };
 
 // A frame with 16 voices playing and two new sounds (a pickup and a blast) taking voices from them.
 void BM_AudioFrameWithSixteenVoices(benchmark::State& state)
 {
     Bed bed(state.range(0) != 0);
-    for (auto* s : bed.sources)
-        s->Play();
-    int next = 0;
     for (auto _ : state)
     {
-        bed.sources[static_cast<size_t>(next)]->Play();
-        bed.sources[static_cast<size_t>((next + 7) % 16)]->Play();
-        next = (next + 1) % 16;
+        bed.PlayNext(7);
+        bed.PlayNext(10);
         bed.engine.Tick(kFrame);
-        if (bed.recorder.Started().size() > 100000)
-            bed.recorder.Clear();
     }
-    state.SetLabel(bed.output ? "OpenAL null output" : "recording device");
+    state.SetLabel(bed.Label());
 }
 BENCHMARK(BM_AudioFrameWithSixteenVoices)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -73,17 +80,9 @@ BENCHMARK(BM_AudioFrameWithSixteenVoices)->Arg(1)->Arg(0)->Unit(benchmark::kMicr
 void BM_ClipStart(benchmark::State& state)
 {
     Bed bed(state.range(0) != 0);
-    for (auto* s : bed.sources)
-        s->Play();
-    int next = 0;
     for (auto _ : state)
-    {
-        bed.sources[static_cast<size_t>(next)]->Play();
-        next = (next + 1) % 16;
-        if (bed.recorder.Started().size() > 100000)
-            bed.recorder.Clear();
-    }
-    state.SetLabel(bed.output ? "OpenAL null output" : "recording device");
+        bed.PlayNext();
+    state.SetLabel(bed.Label());
 }
 BENCHMARK(BM_ClipStart)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -45,9 +45,13 @@ void LevelInitialiser::InitialiseFirstLaunch()
     auto* settings = GetWorld().FindService<platform::Settings>();
     if (!settings || settings->GetInt(Template00::ProgressKeys::Level) != 0)
         return;
-    settings->SetInt(Template00::ProgressKeys::Level, 1);
-    settings->SetInt(Template00::ProgressKeys::LevelFake, 1);
-    settings->SetInt(Template00::ProgressKeys::TotalScore, 0);
+    // One durable write for the whole first launch: the level counter starts at 1 here too, as PlayerInput
+    // would set it a moment later, so nothing is left for it to write.
+    const int level = settings->GetInt(Template00::ProgressKeys::CurenetLevel);
+    settings->SetInts({{Template00::ProgressKeys::Level, 1},
+                       {Template00::ProgressKeys::LevelFake, 1},
+                       {Template00::ProgressKeys::TotalScore, 0},
+                       {Template00::ProgressKeys::CurenetLevel, level == 0 ? 1 : level}});
 }
 
 void LevelInitialiser::SetGate()

@@ -4,6 +4,7 @@
 #include "platform/scene/ContentLibrary.h"
 
 #include "platform/animation/AnimationController.h"
+#include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneFile.h"
 
@@ -24,7 +25,7 @@ void ReadGuarded(ReadContext& ctx, Read&& read)
     }
     catch (const std::exception& e)
     {
-        ctx.Problem(std::string("cannot be read: ") + e.what());
+        ctx.Problem("cannot be read: " + JsonErrorText(e));
     }
 }
 } // namespace
@@ -87,7 +88,7 @@ bool AnimationSystem::CheckName(const std::string& kind, const std::string& name
 {
     if (ContentLibrary::IsSafeName(name))
         return true;
-    Report({kind + " name \"" + name + "\" may hold only letters, digits, _ and -"}, asker);
+    Report({kind + " name " + Quote(name) + " may hold only letters, digits, _ and -"}, asker);
     return false;
 }
 

@@ -6,8 +6,61 @@
 
 #include <cstdlib>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace platform
 {
+namespace
+{
+#ifndef __EMSCRIPTEN__
+// While it lives, the process's standard error goes nowhere. The sound libraries under OpenAL Soft (ALSA's
+// among them) print their own complaints while looking for a card; on a machine without one the game says
+// so itself, in one line.
+class QuietStandardError
+{
+public:
+    QuietStandardError() : m_Saved(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_Saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (m_Saved < 0)
+            return;
+        ::dup2(m_Saved, STDERR_FILENO);
+        ::close(m_Saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_Saved;
+};
+#else
+struct QuietStandardError
+{
+};
+#endif
+
+ALCdevice* OpenDefaultDevice()
+{
+#ifndef __EMSCRIPTEN__
+    // Whoever sets ALSOFT_LOGLEVEL asked for OpenAL's own lines and gets them.
+    if (std::getenv("ALSOFT_LOGLEVEL"))
+        return alcOpenDevice(nullptr);
+#endif
+    QuietStandardError quiet;
+    return alcOpenDevice(nullptr);
+}
+} // namespace
+
 struct OpenAlDevice::Handles
 {
     ALCdevice* device = nullptr;
@@ -18,13 +71,8 @@ struct OpenAlDevice::Handles
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::Open(int voices, std::string& problem)
 {
-#ifndef __EMSCRIPTEN__
-    // OpenAL Soft writes its own warnings to the terminal when a machine has no sound; the game says it in
-    // one line instead. Whoever sets ALSOFT_LOGLEVEL still gets them.
-    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
-#endif
     auto handles = std::make_unique<Handles>();
-    handles->device = alcOpenDevice(nullptr);
+    handles->device = OpenDefaultDevice();
     if (!handles->device)
     {
         problem = "no audio output device";

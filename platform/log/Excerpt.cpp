@@ -66,6 +66,14 @@ std::string Quote(std::string_view value, std::size_t limit)
     return out;
 }
 
+std::string Shortened(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    return std::string(text.substr(0, CutAt(text, limit))) + "... (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 std::string PathKey(std::string_view key)
 {
     const bool plain =

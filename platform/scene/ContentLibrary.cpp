@@ -45,6 +45,22 @@ ReferenceSources ContentLibrary::Sources()
     return sources;
 }
 
+const Json* ContentLibrary::ParsedFile(const std::filesystem::path& relative, std::vector<std::string>& problems)
+{
+    std::filesystem::path file = m_Root / relative;
+    std::string key = file.generic_string();
+    if (auto it = m_Parsed.find(key); it != m_Parsed.end())
+        return it->second.get();
+    std::vector<std::string> fileProblems;
+    auto document = std::make_unique<const Json>(ParseJsonFile(file, fileProblems));
+    if (!fileProblems.empty())
+    {
+        problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
+        return nullptr;
+    }
+    return m_Parsed.emplace(key, std::move(document)).first->second.get();
+}
+
 SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::string>& problems)
 {
     if (auto it = m_Templates.find(name); it != m_Templates.end() && it->second)
@@ -104,7 +120,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         for (auto it = std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name);
              it != m_LoadingResources.end(); ++it)
             loop += *it + " -> ";
-        problems.push_back("resource \"" + name + "\" refers to itself: " + loop + name);
+        problems.push_back("resource " + Quote(name) + " refers to itself: " + loop + name);
         return nullptr;
     }
     std::filesystem::path file = m_Root / "resources" / (name + ".json");
@@ -149,7 +165,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         }
         catch (const std::exception& e)
         {
-            ctx.Problem(std::string("cannot be read: ") + e.what());
+            ctx.Problem("cannot be read: " + JsonErrorText(e));
         }
     }
     // References in a resource may point at templates and other resources only.

@@ -277,7 +277,8 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
         const auto tagEnd = message.find("] ");
         if (tagEnd != std::string::npos)
             message.erase(0, tagEnd + 2);
-        return fmt::format("not valid JSON: {}", message);
+        // The message quotes the token the parser stopped at, which may be a whole long string.
+        return fmt::format("not valid JSON: {}", Shortened(message, 200));
     }
     if (!root.is_object())
         return fmt::format("holds {} instead of an object of key to integer", Described(root));
@@ -320,6 +321,25 @@ void Settings::SetInt(const std::string& key, int value)
     if (m_KeepFileUntouched)
     {
         m_Saved = false; // reported when the store was loaded
+        return;
+    }
+    m_Saved = Save();
+}
+
+void Settings::SetInts(const std::vector<std::pair<std::string, int>>& values)
+{
+    bool changed = false;
+    for (const auto& [key, value] : values)
+    {
+        auto [it, added] = m_Values.try_emplace(key, value);
+        changed = changed || added || it->second != value;
+        it->second = value;
+    }
+    if (!changed && m_Saved)
+        return; // already on disk
+    if (m_KeepFileUntouched)
+    {
+        m_Saved = false;
         return;
     }
     m_Saved = Save();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -33,6 +35,9 @@ public:
     int GetInt(const std::string& key, int defaultValue = 0) const;
     // Never throws; see the class comment for what happens when the file cannot be written.
     void SetInt(const std::string& key, int value);
+    // Several values at once, as SetInt of each in order would leave them, with one write of the file (a
+    // first launch setting up every key pays for one durable write, not one a key).
+    void SetInts(const std::vector<std::pair<std::string, int>>& values);
     bool HasKey(const std::string& key) const;
 
     const std::filesystem::path& File() const { return m_File; }

@@ -62,6 +62,16 @@ public:
     template <class B> static void Reflect(B&) {}
 };
 
+using SoundList = std::vector<std::tuple<std::int64_t, std::string, float, float>>;
+
+SoundList Sounds(const platform::RecordingAudioDevice& device)
+{
+    SoundList out;
+    for (const auto& v : device.Started())
+        out.emplace_back(v.frame, v.clip, v.gain, v.pitch);
+    return out;
+}
+
 class AudioRunTest : public ::testing::Test
 {
 protected:
@@ -96,6 +106,20 @@ protected:
     const platform::RecordingAudioDevice& Heard(SimSession& session)
     {
         return session.GetRuntime().audioRecorder;
+    }
+
+    // Plays a level in a data folder of its own (a fresh install), keeping what was heard.
+    LevelResult PlayElsewhere(int level, std::uint64_t seed, SoundList& heard)
+    {
+        fusebolt_test::TempFolder other;
+        SimConfig config = Config(level, seed);
+        config.dataFolder = other.Root();
+        SimSession session(config);
+        std::vector<std::string> problems;
+        EXPECT_TRUE(session.Start(problems)) << ::testing::PrintToString(problems);
+        LevelResult result = session.PlayLevel();
+        heard = Sounds(Heard(session));
+        return result;
     }
 
     fusebolt_test::TempFolder data;
@@ -164,16 +188,6 @@ TEST_F(AudioRunTest, ALostRunStingsOnceAndNeverReachesTheVault)
     EXPECT_EQ(heard.CountOf("MineThud"), touches.Count("Trap"));
 }
 
-using SoundList = std::vector<std::tuple<std::int64_t, std::string, float, float>>;
-
-SoundList Sounds(const platform::RecordingAudioDevice& device)
-{
-    SoundList out;
-    for (const auto& v : device.Started())
-        out.emplace_back(v.frame, v.clip, v.gain, v.pitch);
-    return out;
-}
-
 TEST_F(AudioRunTest, TheSameSeedPlaysTheSameSoundsAtTheSameFrames)
 {
     SoundList first;
@@ -184,31 +198,18 @@ TEST_F(AudioRunTest, TheSameSeedPlaysTheSameSoundsAtTheSameFrames)
         firstLevel = session.PlayLevel();
         first = Sounds(Heard(session));
     }
-    fusebolt_test::TempFolder other;
-    SimConfig config = Config(1, 11);
-    config.dataFolder = other.Root();
-    SimSession again(config);
-    std::vector<std::string> problems;
-    ASSERT_TRUE(again.Start(problems));
-    const LevelResult level = again.PlayLevel();
+    SoundList again;
+    const LevelResult level = PlayElsewhere(1, 11, again);
     EXPECT_EQ(level.frames, firstLevel.frames);
     ASSERT_GT(first.size(), 10u);
-    EXPECT_EQ(Sounds(Heard(again)), first);
+    EXPECT_EQ(again, first);
 }
 
 TEST_F(AudioRunTest, AMutedGameIsSilentAndPlaysExactlyTheSameGame)
 {
-    LevelResult loud;
-    {
-        fusebolt_test::TempFolder other;
-        SimConfig config = Config(0, 5);
-        config.dataFolder = other.Root();
-        SimSession session(config);
-        std::vector<std::string> problems;
-        ASSERT_TRUE(session.Start(problems));
-        loud = session.PlayLevel();
-        ASSERT_GT(Heard(session).Started().size(), 10u);
-    }
+    SoundList heard;
+    const LevelResult loud = PlayElsewhere(0, 5, heard);
+    ASSERT_GT(heard.size(), 10u);
     {
         platform::Settings stored(data.Root() / "settings.json");
         stored.SetInt("SoundMuted", 1);

@@ -78,6 +78,15 @@ SetUp File(std::string name, std::string text)
     return [name, text](const fs::path& dir) { WriteFile(dir / name, text); };
 }
 
+SetUp Settings(std::string text)
+{
+    return [text](const fs::path& dir)
+    {
+        fs::create_directories(dir / "data");
+        WriteFile(dir / "data" / "settings.json", text);
+    };
+}
+
 const std::string kSceneError = "{dir}/content/scenes/Level.json: ";
 
 std::string Nested(int depth)
@@ -146,6 +155,22 @@ std::vector<Row> ContentRows(const std::string& prefix)
              "...\" (1048577 bytes): no object has id " + kHugeQuoted,
          Scene(R"({"objects": [{"id": "a", "components": [{"type": "PlayerInput", "vaultCam": "#)" + kHuge +
                R"("}]}]})")},
+        {"NumberBeyondDouble",
+         {"--content", "{dir}/content"},
+         1,
+         loadFailed + kSceneError + "unreadable JSON at line 1, column 43*",
+         Scene(R"({"objects": [{"id": "a", "position": [1e999, 0, 0]}]})")},
+        {"NumberBeyondDoubleInTheBuildList",
+         {"--content", "{dir}/content"},
+         1,
+         prefix + "{dir}/content/build.json: unreadable JSON at line 1, column 17*",
+         Content(R"({"scenes": [1e999]})", "{}")},
+        // The parser's message quotes the token it stopped at: here a whole megabyte.
+        {"HugeStringThatStopsTheParser",
+         {"--content", "{dir}/content"},
+         1,
+         loadFailed + kSceneError + "malformed JSON at line 1, column 1048590*",
+         Scene("{\"objects\": \"" + kHuge + "\x01\"}")},
         {"HugeComponentType",
          {"--content", "{dir}/content"},
          1,
@@ -223,15 +248,23 @@ std::vector<Row> SimRows()
          File("in.txt", "frame 1 screen 2147483647 2147483647 safe -3e38 -3e38 3e38 3e38\n"
                         "frame 2 down 0 3e38 -3e38\nframe 3 move 0 -3e38 3e38\nframe 4 up 0 0 0\n"),
          true},
+        {"NumberBeyondDoubleInSettings",
+         {"--frames", "30"},
+         0,
+         "[error] Settings file \"{dir}/data/settings.json\" is corrupt (not valid JSON: number overflow "
+         "parsing "
+         "'1e999'); it was moved to \"{dir}/data/settings.json.corrupt-1\" and settings start empty",
+         Settings("{\"Level\": 1e999}")},
+        {"HugeStringInSettings",
+         {"--frames", "30"},
+         0,
+         "[error] Settings file \"{dir}/data/settings.json\" is corrupt (not valid JSON: *",
+         Settings("{\"Level\": \"" + kHuge + "\x01\"}")},
         {"CorruptSettings",
          {"--frames", "30"},
          0,
          "[error] Settings file \"{dir}/data/settings.json\" is corrupt (not valid JSON*",
-         [](const fs::path& dir)
-         {
-             fs::create_directories(dir / "data");
-             WriteFile(dir / "data" / "settings.json", "{\"CurenetLevel\": 3,");
-         }},
+         Settings("{\"CurenetLevel\": 3,")},
     };
     for (Row& row : ContentRows("fusebolt-sim: "))
         rows.push_back(std::move(row));

@@ -113,8 +113,8 @@ public:
                 for (int wall = 1; wall <= 4; ++wall)
                     if (auto* b = game.Find("Vault Wall " + std::to_string(wall))
                                       ->GetComponent<platform::Breakable>();
-                        b->LooseFragmentCount() > 0)
-                        ++out.blownWalls;
+                        b->IsBroken())
+                        ++out.blownWalls; // its pieces may be gone by now: debris lives a few seconds
                 for (int k = 2; k <= 5; ++k)
                     if (game.Find("x" + std::to_string(k) + " Label")
                             ->GetComponent<platform::AnimationController>()

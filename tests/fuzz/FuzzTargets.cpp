@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace fusebolt_fuzz
@@ -144,48 +145,47 @@ void PlayController(const std::string& controllerName)
     world.DestroyImmediate(root);
     engine.RemoveSystem(system);
 }
-} // namespace
 
-int SceneFile(const std::uint8_t* data, std::size_t size)
+// Reads the input as a scene or template file into the game's world: the roots, or nothing when the file
+// was rejected. Objects kept across loads by earlier inputs stay; a rejected file adds nothing to them.
+std::optional<std::vector<platform::SceneObject*>> ReadFile(const std::uint8_t* data, std::size_t size,
+                                                             platform::BuildAs as)
 {
     platform::Runtime& runtime = GameRuntime();
     std::vector<std::string> problems;
     platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
     if (!problems.empty())
-        return 0;
+        return std::nullopt;
     platform::World& world = runtime.GetWorld();
-    // Objects kept across loads by earlier inputs stay; a failed read adds nothing to them.
     const std::size_t before = world.RootObjects().size();
-    platform::LoadResult result =
-        platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Scene, runtime.content.Sources());
-    if (!result.Ok())
-    {
-        if (world.RootObjects().size() != before)
-            Fail("a scene file that failed to read left objects behind");
-        return 0;
-    }
-    PlayAndClear(runtime, result.roots);
+    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", as, runtime.content.Sources());
+    if (result.Ok())
+        return result.roots;
+    if (world.RootObjects().size() != before)
+        Fail("a file that failed to read left objects behind");
+    return std::nullopt;
+}
+} // namespace
+
+int SceneFile(const std::uint8_t* data, std::size_t size)
+{
+    if (auto roots = ReadFile(data, size, platform::BuildAs::Scene))
+        PlayAndClear(GameRuntime(), *roots);
     return 0;
 }
 
 int TemplateFile(const std::uint8_t* data, std::size_t size)
 {
-    platform::Runtime& runtime = GameRuntime();
-    std::vector<std::string> problems;
-    platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
-    if (!problems.empty())
+    auto roots = ReadFile(data, size, platform::BuildAs::Template);
+    if (!roots)
         return 0;
-    platform::World& world = runtime.GetWorld();
-    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Template,
-                                                        runtime.content.Sources());
-    if (!result.Ok())
-        return 0;
+    platform::World& world = GameRuntime().GetWorld();
     // Every root is copied into the scene the way an instance in a level file is, then played.
     std::vector<platform::SceneObject*> copies;
-    for (platform::SceneObject* original : result.roots)
+    for (platform::SceneObject* original : *roots)
         copies.push_back(&world.CopyDormant(*original, nullptr));
-    PlayAndClear(runtime, copies);
-    for (platform::SceneObject* original : result.roots)
+    PlayAndClear(GameRuntime(), copies);
+    for (platform::SceneObject* original : *roots)
         world.DestroyImmediate(*original);
     return 0;
 }

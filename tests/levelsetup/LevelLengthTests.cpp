@@ -46,6 +46,7 @@ TEST_F(LevelLengthTest, TheFirstLaunchSetsUpTheProgressAndLaterLaunchesLeaveIt)
     EXPECT_EQ(game.Settings().GetInt(ProgressKeys::LevelFake), 1);
     EXPECT_TRUE(game.Settings().HasKey(ProgressKeys::TotalScore));
     EXPECT_EQ(game.Settings().GetInt(ProgressKeys::TotalScore), 0);
+    EXPECT_EQ(game.Settings().GetInt(ProgressKeys::CurenetLevel), 1);
 
     game.Settings().SetInt(ProgressKeys::TotalScore, 345);
     game.OpenSettings(); // a later launch

@@ -48,6 +48,14 @@ TEST(QuoteTest, ACutNeverSplitsACharacter)
     EXPECT_EQ(Quote("\x80\x80\x80\x80", 2), "\"...\" (4 bytes)");
 }
 
+TEST(ShortenedTest, LongTextKeepsItsStartAndLength)
+{
+    EXPECT_EQ(platform::Shortened("last read: 'abc'", 40), "last read: 'abc'");
+    EXPECT_EQ(platform::Shortened("last read: '" + std::string(1000, 'q') + "'", 14),
+              "last read: 'qq... (1013 bytes)");
+    EXPECT_EQ(platform::Shortened("a\xc3\xbc", 2), "a... (3 bytes)");
+}
+
 TEST(PathKeyTest, PlainKeysStayAsTheyAreAndOthersAreQuoted)
 {
     EXPECT_EQ(PathKey("speed"), "speed");

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 using namespace platform;
 using ::testing::HasSubstr;
 
@@ -391,5 +393,36 @@ TEST_F(ScenesTest, BrokenSceneLeavesTheRunningOneIntact)
     EXPECT_THAT(log.Messages(LogLevel::Error)[0], HasSubstr("scenes/Broken.json: objects[0].components[0]"));
     EXPECT_FALSE(scenes.LoadSceneNow(9));
     EXPECT_THAT(scenes.LastProblems().at(0), HasSubstr("not in the build list"));
+}
+// A level change builds from the document parsed at the first load; a file that could not be read is read
+// again at the next try.
+TEST(ScenesCache, ALoadedSceneIsBuiltAgainWithoutReadingItsFileAndAFailedOneIsRetried)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "fusebolt-scenes-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    fs::copy(kContent, root, fs::copy_options::recursive);
+    {
+        TypeRegistry::Global().Register<Probe>("Probe");
+        TypeRegistry::Global().Register<Catalogue>("Catalogue");
+        Engine engine;
+        ContentLibrary content{engine.GetWorld(), root};
+        Scenes scenes{engine, content};
+        engine.AddSystem(scenes);
+        scenes.SetBuildList({"scenes/First.json", "scenes/Later.json"});
+        ASSERT_TRUE(scenes.LoadSceneNow(0));
+
+        std::ofstream(root / "scenes" / "First.json") << "{ not json";
+        ASSERT_TRUE(scenes.LoadSceneNow(0)) << ::testing::PrintToString(scenes.LastProblems());
+        EXPECT_NE(engine.GetWorld().FindByName("First"), nullptr);
+
+        LogCapture log;
+        EXPECT_FALSE(scenes.LoadSceneNow(1)) << "no such file yet";
+        fs::copy_file(kContent / fs::path("scenes/Second.json"), root / "scenes" / "Later.json");
+        EXPECT_TRUE(scenes.LoadSceneNow(1)) << ::testing::PrintToString(scenes.LastProblems());
+        EXPECT_NE(engine.GetWorld().FindByName("Second"), nullptr);
+    }
+    fs::remove_all(root);
 }
 } // namespace

@@ -70,6 +70,27 @@ TEST(DistanseFader, AlphaFollowsTheCameraDistance)
     }
 }
 
+TEST(DistanseFader, TheDistanceIsMeasuredInTheWorldWhereverTheParentsAre)
+{
+    // Both sit under parents far from the origin: only their world positions are 4 units apart.
+    SceneHelperWorld world;
+    platform::Transform& camera = world.AddMainCamera({100, 0, -4});
+    platform::SceneObject& rig = world.World().CreateObject("Rig");
+    rig.GetTransform().SetPosition({60, 30, 0});
+    camera.SetParent(&rig.GetTransform(), true);
+    world.Build(R"({"id": "p", "name": "Holder", "position": [100, 0, 7], "scale": [3, 3, 3]},
+                   {"id": "f", "name": "Faded", "parent": "p", "position": [0, 0, -2.3333333],
+                    "components": [{"type": "MeshRenderer", "materials": [{"name": "first",
+                      "color": [0.9, 0.5, 0.1, 0.8], "transparent": true}]}, {"type": "DistanseFader"}]})");
+    world.Tick();
+    EXPECT_NEAR(RendererOf(world, "Faded").material()->GetColor().a, 0.375f, 1e-4f);
+
+    // Moving a parent moves what is measured.
+    rig.GetTransform().SetPosition({60, 30, -20});
+    world.Tick();
+    EXPECT_EQ(RendererOf(world, "Faded").material()->GetColor(), kStart) << "24 units away now";
+}
+
 TEST(DistanseFader, JumpsFromTheRecordedColourToTheFadeInOneFrame)
 {
     SceneHelperWorld world;

@@ -195,4 +195,26 @@ TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
     EXPECT_EQ(ReadFile(snapshot), before);
     EXPECT_EQ(Settings(File()).GetInt("Level"), 2);
 }
+// Several values in one write: all of them read back and survive a restart; a batch that changes nothing
+// leaves the file as it is.
+TEST_F(SettingsTest, ABatchOfValuesIsStoredWithOneReplacementOfTheFile)
+{
+    Settings settings(File());
+    settings.SetInt("Level", 7);
+    settings.SetInts({{"Level", 1}, {"LevelFake", 1}, {"TotalScore", 0}, {"Level", 2}});
+    EXPECT_EQ(settings.GetInt("Level"), 2) << "later values in a batch win, as in SetInt order";
+    EXPECT_TRUE(settings.HasKey("TotalScore"));
+    Settings reopened(File());
+    EXPECT_EQ(reopened.GetInt("Level"), 2);
+    EXPECT_EQ(reopened.GetInt("LevelFake"), 1);
+    EXPECT_TRUE(reopened.HasKey("TotalScore"));
+
+    const fs::path snapshot = m_Folder.Root() / "snapshot";
+    fs::create_hard_link(File(), snapshot);
+    settings.SetInts({{"LevelFake", 1}, {"TotalScore", 0}});
+    EXPECT_TRUE(fs::equivalent(File(), snapshot)) << "nothing changed, so nothing was written";
+    settings.SetInts({{"LevelFake", 1}, {"TotalScore", 5}});
+    EXPECT_FALSE(fs::equivalent(File(), snapshot));
+    EXPECT_EQ(Settings(File()).GetInt("TotalScore"), 5);
+}
 } // namespace

@@ -208,16 +208,18 @@ struct BadOptions
 TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
 {
     const BadOptions cases[] = {
-        {"--models perfect,expert", "no player model \"expert\" (there are perfect, careful, casual)"},
-        {"--levels 3-1", "--levels needs build indices"},
-        {"--jobs 0", "--jobs needs a whole number from 1"},
-        {"--seeds", "--seeds needs a whole number"},
-        {"--fast", "unknown or incomplete option \"--fast\""},
+        {"--models perfect,expert",
+         "bad value \"perfect,expert\" for --models: player models from perfect, careful, casual"},
+        {"--levels 3-1", "bad value \"3-1\" for --levels: build indices like 0,2 or 0-3"},
+        {"--jobs 0", "bad value \"0\" for --jobs: a whole number from 1 to 256"},
+        {"--content ''", "bad value \"\" for --content: a folder"},
+        {"--seeds", "--seeds needs a value"},
+        {"--fast", "unknown option \"--fast\""},
     };
     for (const BadOptions& c : cases)
     {
         TempFolder folder;
-        Ran ran = RunCommand(Sweep(std::string(c.options) + " --out " + (folder.Root() / "x.jsonl").string()),
+        Ran ran = RunCommand(Sweep("--out " + (folder.Root() / "x.jsonl").string() + " " + c.options),
                              folder.Root());
         EXPECT_EQ(ran.status, 2) << c.options;
         EXPECT_NE(ran.err.find(c.says), std::string::npos) << c.options << ": " << ran.err;
@@ -233,13 +235,34 @@ protected:
     void SetUp() override { platform::Log::SetDebugEnabled(false); }
     void TearDown() override { platform::Log::SetDebugEnabled(true); }
 
-    static json Play(int level, std::uint64_t seed, const std::string& model)
+    static json Play(int level, std::uint64_t seed, const std::string& model, bool inOrder = false)
     {
         fusebolt_sim::SweepSetup setup;
         setup.contentRoot = FUSEBOLT_CONTENT_DIR;
+        setup.inOrder = inOrder;
         return fusebolt_sim::PlaySweepJob({level, seed, model}, setup);
     }
 };
+
+struct StartCase
+{
+    int level;
+    bool inOrder;
+    int firstCount; // the count as the runner sets off: the starter gift, or nothing
+};
+
+TEST_F(PlayerModelTest, InOrderOnlyTheFirstTwoLevelsStartWithTheStarterGift)
+{
+    const StartCase cases[] = {{1, false, 5}, {1, true, 5}, {2, false, 5}, {2, true, 0}, {3, true, 0}};
+    for (const StartCase& c : cases)
+    {
+        const json r = Play(c.level, 1, "perfect", c.inOrder);
+        EXPECT_EQ(r["start"], c.inOrder ? "in order" : "fresh");
+        ASSERT_FALSE(r["dynamiteByDistance"]["counts"].empty()) << r.dump();
+        EXPECT_EQ(r["dynamiteByDistance"]["counts"][0], c.firstCount)
+            << "level " << c.level << (c.inOrder ? " in order" : " fresh");
+    }
+}
 
 TEST_F(PlayerModelTest, HumanLikePlayersLoseMoreOftenThanThePerfectOneOnTheSameSeeds)
 {
@@ -298,7 +321,8 @@ TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
                         if (d["x"].get<double>() < r["lossAt"].get<double>())
                             zone = &d;
                     ASSERT_NE(zone, nullptr) << r.dump();
-                    EXPECT_LE((*zone)["before"].get<int>(), ThrowOfLevel(r["level"].get<int>())) << r.dump();
+                    EXPECT_EQ((*zone)["price"].get<int>(), ThrowOfLevel(r["level"].get<int>())) << r.dump();
+                    EXPECT_LE((*zone)["before"].get<int>(), (*zone)["price"].get<int>()) << r.dump();
                     EXPECT_FALSE((*zone)["thrown"].get<bool>()) << r.dump();
                 }
                 else

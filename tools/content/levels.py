@@ -1,6 +1,7 @@
 """The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
 from animation import GATE_X, RIG_START_X, WALL_X
-from content_kit import (GENERATED, comp, label, mesh, obj, solid, stretch, trigger, ui_rect, write_json)
+from content_kit import (GENERATED, comp, label, mesh, obj, outlined, solid, stretch, trigger, ui_rect,
+                         write_json)
 from sounds import attach_scene_sounds
 from templates import ROPE_LENGTH, effect
 
@@ -135,13 +136,6 @@ def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="
                                                      outlined(label(words, font, color, align), outline)])
 
 
-def outlined(text_label, width=6):
-    """A dark outline around the text, so that it reads over every sky and scene behind it."""
-    if width > 0:
-        text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=width)
-    return text_label
-
-
 def ui_objects():
     gold = (1, 0.82, 0.2, 1)
     return [
@@ -243,6 +237,12 @@ def start_overlay_objects():
     ]
 
 
+# Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
+# passing through each other, where nobody can tell in the blast and the dust.
+VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0,
+                         fragmentRestTime=0.3, fragmentsCollide=False)
+
+
 def vault_objects(finish_x):
     """The finish line and the vault behind it, all under the finish object that the level setup moves."""
     z = -FINISH_Z  # children put back on the track's centre line
@@ -251,8 +251,7 @@ def vault_objects(finish_x):
         walls += [
             obj(f"wall{i + 1}", name=f"Vault Wall {i + 1}", parent="finish", pos=(x, 2.25, z), scale=(0.8, 4.5, 9.0),
                 comps=[mesh("Box", "MatVaultWall"),
-                       comp("Breakable", fragmentsX=1, fragmentsY=5, fragmentsZ=6, fragmentMass=3.0,
-                            fragmentLifetime=5.0, anchorBottom=True)]),
+                       comp("Breakable", **VAULT_WALL_DEBRIS, anchorBottom=True)]),
             obj(f"bomb{i + 1}", parent="finish", pos=(x - 0.8, 2.0, z), comps=[comp("Bomb", radius=3.5, force=18.0)]),
             effect(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z), burst=80,
                    speed=(5, 10), life=(0.4, 1.0), size=0.6, color=(1, 0.5, 0.1, 1), gravity=0.2, radius=1.2),

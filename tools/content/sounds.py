@@ -2,7 +2,7 @@
 and level scenes where the game already shows something. The clips themselves are made by
 tools/make_sounds.sh into content/audio/.
 """
-from content_kit import comp, label, obj, ui_rect
+from content_kit import comp, label, obj, outlined, ui_rect
 
 LOSS_VIBRATE_MS = 60     # a loss of sticks
 DOOR_VIBRATE_MS = 120    # a door blown open
@@ -33,7 +33,8 @@ _ON_APPEAR = {
     "MineExplosion": dict(clip="MineThud", spread=0.05),
     "LuseTNTText": dict(clip="StickLoss", volume=0.8, vibrate=LOSS_VIBRATE_MS),
     "Bullet": dict(clip="GunShot", volume=0.6, spread=0.08),
-    "TNT": dict(clip="FuseHiss", volume=0.5, loop=True),
+    # A one-shot, not a loop: a stick that missed its door would hiss for the rest of the level.
+    "TNT": dict(clip="FuseHiss", volume=0.5),
 }
 
 
@@ -68,8 +69,7 @@ def mute_button():
             comp("MuteToggle", button="#muteButton/UiButton", label="#muteText/TextLabel", settingsKey="SoundMuted",
                  onText="SOUND ON", offText="SOUND OFF")]),
         obj("muteText", parent="muteButton", comps=[
-            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
-            dict(label("SOUND ON", 40), outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=5)]),
+            ui_rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), outlined(label("SOUND ON", 40), 5)]),
     ]
 
 

@@ -220,6 +220,11 @@ def tpl_tnt():
     ]
 
 
+# A door's pieces: few, short-lived, resting once they lie still, and passing through each other.
+DOOR_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=3, fragmentMass=2.0, fragmentLifetime=2.5,
+                   fragmentRestTime=0.3, fragmentsCollide=False)
+
+
 def tpl_obstacle():
     # The door stands at x = 0. Its throw zone lies far enough ahead for the thrown stick to reach the door
     # before the runner reaches the lose zone just in front of it. The lintel and the sign stand just under
@@ -232,8 +237,7 @@ def tpl_obstacle():
         obj("door", parent="root", pos=(0, 2.0, 0), scale=(0.5, 4.0, 5.2), comps=[
             mesh("Box", "MatDoor"),
             trigger((1, 1, 1)),
-            comp("Breakable", fragmentsX=1, fragmentsY=4, fragmentsZ=4, fragmentMass=2.0, fragmentLifetime=4.0,
-                 anchorBottom=False),
+            comp("Breakable", **DOOR_DEBRIS, anchorBottom=False),
             comp("DectructibleObstacle", dorColideBox="#door/BoxVolume", dorTrigColideBox="#throwZone/BoxVolume",
                  dorTrigerLuseBox="#loseZone/BoxVolume", Bomb="#bomb/Bomb", explosionVFX="@Explosion",
                  shakeSourse="#root/ImpulseSource"),
