@@ -132,15 +132,15 @@ def guard_assets():
 
 
 def label_assets():
-    # Both stay low over the runner's head, under where the next gate's signs show, and go soon.
+    # Both rise a little beside the runner, under where the next gate's signs show, and go soon.
     clip("PickUpTNTTextFly", 0.8, tracks=[
-        track("", "localPosition.y", smooth((0, 2.4), (0.8, 2.9))),
+        track("", "localPosition.y", smooth((0, 1.2), (0.8, 1.7))),
         track("", "localScale.x", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
         track("", "localScale.y", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
         track("", "localScale.z", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
     ], events=[event(0.8, "AnimDestroy")])
     clip("LuseTNTTextFly", 0.6, tracks=[
-        track("", "localPosition.y", smooth((0, 2.4), (0.6, 2.8))),
+        track("", "localPosition.y", smooth((0, 1.2), (0.6, 1.6))),
         track("", "localScale.x", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
         track("", "localScale.y", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
         track("", "localScale.z", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),

@@ -332,7 +332,9 @@ def tpl_label(minus):
     color = (1, 0.25, 0.2, 1) if minus else (0.3, 1, 0.35, 1)
     text = label("", 8, color, world=True)
     text.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=0.5)
-    return [obj("root", pos=(0, 2.4, 0.6 if minus else -0.6), comps=[
+    # Beside the runner's hips, one side for gains and the other for losses: on screen that is under the
+    # runner's head, clear of the signs of the gates ahead.
+    return [obj("root", pos=(0, 1.2, 1.0 if minus else -1.0), comps=[
         text,
         comp("AnimationController", controller="LuseTNTText" if minus else "PickUpTNTText", enabled=False),
         comp("PickUpText", _isMinus=minus, _pickUpText="#root/TextLabel", _textFly="#root/AnimationController"),
