@@ -1,6 +1,7 @@
 // The engine's physics step against a plain Bullet world holding the same volumes and bodies, stepped the
 // same way in the same process: what our glue (poses in and out, the contact tracker, delivery) costs on
 // top of Bullet's own step. Pieces falling in both worlds show the cost of each loose piece.
+#include "bench/physics/TrackListener.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/BoxVolume.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,14 +37,7 @@ Vector3 SceneryAt(int i) { return {10.0f * static_cast<float>(i), 1.0f, i % 2 ? 
 // Pieces fall from a grid over the ground, ahead of the runner's start.
 Vector3 PieceAt(int i) { return {20.0f + static_cast<float>(i % 10) * 0.7f, 2.0f + static_cast<float>(i / 10) * 0.6f, 0.0f}; }
 
-class Listener : public Component
-{
-public:
-    int events = 0;
-    void OnTriggerEnter(Volume&) override { ++events; }
-    void OnTriggerStay(Volume&) override { ++events; }
-    void OnTriggerExit(Volume&) override { ++events; }
-};
+using Listener = bench_physics::TrackListener;
 
 struct EngineTrack
 {

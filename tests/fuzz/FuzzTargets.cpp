@@ -47,17 +47,18 @@ void Quiet()
     platform::Log::SetSink([](const platform::LogEntry&) {});
 }
 
-// A scratch folder of this process, emptied when it exits.
+// A scratch folder of this process, removed when it exits normally (tools/fuzz.sh clears up after libFuzzer,
+// which ends its runs without the exit handlers). Never destroyed, so the exit handler can still read it.
 const fs::path& Scratch()
 {
-    static const fs::path root = [] {
-        fs::path p = fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
+    static const fs::path* root = [] {
+        auto* p = new fs::path(fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid())));
+        fs::remove_all(*p);
+        fs::create_directories(*p);
         std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); });
         return p;
     }();
-    return root;
+    return *root;
 }
 
 void WriteFile(const fs::path& file, const std::string& text)

@@ -27,6 +27,18 @@ using nlohmann::json;
 
 namespace
 {
+// What a door of the level takes (the runner's tntAmountToDestroy in the level's scene file).
+int ThrowOfLevel(int level)
+{
+    const json scene = json::parse(
+        ReadFile(std::string(FUSEBOLT_CONTENT_DIR) + "/scenes/Level" + std::to_string(level) + ".json"));
+    for (const json& object : scene["objects"])
+        for (const json& component : object.value("components", json::array()))
+            if (component.value("type", "") == "PlayerInput")
+                return component.value("tntAmountToDestroy", 5);
+    return 5;
+}
+
 struct Ran
 {
     int status = -1;
@@ -309,6 +321,7 @@ TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
                         if (d["x"].get<double>() < r["lossAt"].get<double>())
                             zone = &d;
                     ASSERT_NE(zone, nullptr) << r.dump();
+                    EXPECT_EQ((*zone)["price"].get<int>(), ThrowOfLevel(r["level"].get<int>())) << r.dump();
                     EXPECT_LE((*zone)["before"].get<int>(), (*zone)["price"].get<int>()) << r.dump();
                     EXPECT_FALSE((*zone)["thrown"].get<bool>()) << r.dump();
                 }
