@@ -70,12 +70,21 @@ public:
     const SceneLook& Look() const { return m_Look; }
     // Plays one level (the one now loaded) and returns how it went; Run calls this for each level.
     LevelResult PlayLevel();
+    // The same frame by frame, for a front-end that draws and waits between frames: BeginLevel, then
+    // StepLevel until it returns true; the finished level is then CurrentLevel(), and KeepLevel adds it to
+    // the report's results.
+    void BeginLevel();
+    bool StepLevel();
+    const LevelResult& CurrentLevel() const { return m_Level; }
+    void KeepLevel() { m_Results.push_back(m_Level); }
 
     nlohmann::ordered_json ReportJson() const;
     std::string ReportText() const;
 
 private:
     void Observe(LevelResult& result);
+    // Fills in the finished level; the outcome is the end screen's, else the one given. Always true.
+    bool EndLevel(const char* outcomeWithoutScreen);
     std::map<std::string, int> SettingsNow() const;
 
     SimConfig m_Config;
@@ -89,6 +98,9 @@ private:
     std::unique_ptr<platform::InputScriptPlayer> m_Player;
     std::unique_ptr<platform::InputRecorder> m_Recorder;
     std::vector<LevelResult> m_Results;
+    LevelResult m_Level; // the level being played, or the one just finished
+    std::size_t m_LevelFirstEvent = 0;
+    int m_LevelLoads = 0;
     long long m_TotalFrames = 0;
     std::string m_PendingOutcome;
     SceneLook m_Look;
