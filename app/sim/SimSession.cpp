@@ -108,6 +108,8 @@ bool SimSession::StepLevel()
     m_Runtime->Tick(1.0f / 60.0f);
     ++m_TotalFrames;
     ++m_Level.frames;
+    if (m_Config.tracePoses)
+        m_Trace.Add(m_Level.buildIndex, m_Level.frames, PoseHash(m_Runtime->GetWorld()));
     if (m_Runtime->scenes.LoadCount() == m_LevelLoads)
     {
         Observe(m_Level);

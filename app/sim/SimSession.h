@@ -2,6 +2,7 @@
 // what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
 #pragma once
 
+#include "app/sim/PoseTrace.h"
 #include "app/sim/SceneLook.h"
 #include "app/sim/TeeClients.h"
 
@@ -35,6 +36,7 @@ struct SimConfig
     bool record = false;
     int levels = 1;
     long long maxFrames = 60 * 60 * 5; // per level
+    bool tracePoses = false;            // keeps a pose hash of every frame (Trace())
 };
 
 struct LevelResult
@@ -62,6 +64,7 @@ public:
 
     const std::vector<LevelResult>& Results() const { return m_Results; }
     int ActiveBuildIndex() const { return m_Runtime->scenes.ActiveBuildIndex(); }
+    const PoseTrace& Trace() const { return m_Trace; }
     const platform::InputScript* Recorded() const { return m_Recorder ? &m_Recorder->Script() : nullptr; }
     double GameSeconds() { return m_Runtime->engine.GetTime().GameTime(); }
     long long TotalFrames() const { return m_TotalFrames; }
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<platform::InputRecorder> m_Recorder;
     std::vector<LevelResult> m_Results;
     LevelResult m_Level; // the level being played, or the one just finished
+    PoseTrace m_Trace;
     std::size_t m_LevelFirstEvent = 0;
     int m_LevelLoads = 0;
     long long m_TotalFrames = 0;

@@ -18,7 +18,9 @@ namespace
 const char* kUsage =
     "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
-    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n";
+    "                    [--trace FILE]\n"
+    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
+    "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n";
 
 struct Options
 {
@@ -26,6 +28,7 @@ struct Options
     std::string dataDir;
     std::string inputFile;
     std::string recordFile;
+    std::string traceFile;
     bool json = false;
     bool verbose = false;
 };
@@ -84,6 +87,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.inputFile = v;
         else if (arg == "--record" && value(v))
             o.recordFile = v;
+        else if (arg == "--trace" && value(v))
+            o.traceFile = v;
         else if (arg == "--report" && value(v) && (v == "text" || v == "json"))
             o.json = v == "json";
         else
@@ -126,6 +131,7 @@ int main(int argc, char** argv)
         options.sim.input = std::move(*script);
     }
     options.sim.record = !options.recordFile.empty();
+    options.sim.tracePoses = !options.traceFile.empty();
 
     fusebolt_sim::SimSession session(options.sim);
     std::vector<std::string> problems;
@@ -142,6 +148,15 @@ int main(int argc, char** argv)
         if (!recorded->Save(options.recordFile, saveError))
         {
             fmt::print(stderr, "fusebolt-sim: {}\n", saveError);
+            return 1;
+        }
+    }
+    if (!options.traceFile.empty())
+    {
+        std::string traceError;
+        if (!session.Trace().Save(options.traceFile, traceError))
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", traceError);
             return 1;
         }
     }

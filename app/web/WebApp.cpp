@@ -235,9 +235,9 @@ void WebApp::Step()
     if (m_PixelsWanted)
         SummarisePixels();
     ++m_Steps;
-    ++m_TimedSteps;
     m_StepMsTotal += spent;
     m_StepMsMax = std::max(m_StepMsMax, spent);
+    m_RecentStepMs[static_cast<std::size_t>(m_Steps % kRecentSteps)] = spent;
 }
 
 void WebApp::FollowScreen()
@@ -355,6 +355,11 @@ EM_BOOL WebApp::OnWebGlContext(int type, const void*, void* app)
 
 void WebApp::OnContextLost()
 {
+    // The drawer goes now, while GL calls on the lost context are still ignored: deleting its objects after
+    // the restore would only raise errors in the new context.
+    if (m_Drawer)
+        GetRuntime().engine.RemoveSystem(*m_Drawer);
+    m_Drawer.reset();
     m_ContextLost = true;
     CancelFingers();
     fusebolt_page_context(1);
@@ -364,6 +369,12 @@ void WebApp::OnContextRestored()
 {
     // Every GL object went with the old context: the drawer builds its shaders, meshes and font again.
     emscripten_webgl_make_context_current(m_Context);
+    // Errors the browser raised around the loss are not the new drawer's.
+    using GetError = unsigned (*)();
+    if (auto getError = reinterpret_cast<GetError>(emscripten_webgl_get_proc_address("glGetError")))
+        for (int i = 0; i < 16 && getError() != 0; ++i)
+        {
+        }
     std::string error;
     if (!StartDrawer(error))
     {
@@ -453,8 +464,17 @@ std::string WebApp::StatusJson()
         settings[key] = runtime.settings->GetInt(key);
     status["settings"] = settings;
     status["settingsSaved"] = runtime.settings->IsSaved();
-    status["stepMsMean"] = m_TimedSteps > 0 ? m_StepMsTotal / static_cast<double>(m_TimedSteps) : 0.0;
+    status["stepMsMean"] = m_Steps > 0 ? m_StepMsTotal / static_cast<double>(m_Steps) : 0.0;
     status["stepMsMax"] = m_StepMsMax;
+    // The last few seconds' steps, sorted: their median and 95th percentile.
+    std::vector<double> recent(m_RecentStepMs.begin(),
+                               m_RecentStepMs.begin() + static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps)));
+    std::sort(recent.begin(), recent.end());
+    if (!recent.empty())
+    {
+        status["stepMsMedian"] = recent[recent.size() / 2];
+        status["stepMsP95"] = recent[recent.size() * 95 / 100];
+    }
     if (m_Drawer && m_Drawer->IsInitialised())
         status["drawCalls"] = m_Drawer->LastStats().drawCalls;
     status["pixels"] = m_Pixels.is_null() ? nlohmann::json(nullptr) : m_Pixels;

@@ -17,6 +17,7 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ private:
     // Step cost (engine and drawing, CPU side), for the page's benchmark.
     double m_StepMsTotal = 0.0;
     double m_StepMsMax = 0.0;
-    long long m_TimedSteps = 0;
+    static constexpr long long kRecentSteps = 600; // ten seconds of play
+    std::array<double, kRecentSteps> m_RecentStepMs{};
     bool m_PixelsWanted = false;
     nlohmann::json m_Pixels;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,8 @@ TEST_F(SettingsSetAsideTest, NamesTakenByAnythingAreSkipped)
 // Reading a pipe would wait forever for a writer; it is set aside like any other unusable file.
 TEST_F(SettingsSetAsideTest, PipeInPlaceOfTheFileIsSetAsideWithoutBlocking)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << fusebolt_test::kNodeCannotMakeThisFailure;
     ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
     LogCapture log;
 
@@ -165,6 +168,8 @@ TEST_F(SettingsSetAsideTest, PipeInPlaceOfTheFileIsSetAsideWithoutBlocking)
 
 TEST_F(SettingsSetAsideTest, UnreadableFileIsSetAside)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << fusebolt_test::kNodeCannotMakeThisFailure;
     WriteFile(File(), "{\"Level\": 1}");
     ::chmod(File().c_str(), 0);
     if (::access(File().c_str(), R_OK) == 0)

@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,8 @@ TEST_F(SettingsTest, WritesLeaveNoTemporaryFilesBehind)
 // whole, never rewritten where it lies. A second link to the old file shows which happened.
 TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << "node's file system (the browser build's tests) has no hard links to watch the old file by";
     Settings settings(File());
     settings.SetInt("Level", 1);
     const std::string before = ReadFile(File());
