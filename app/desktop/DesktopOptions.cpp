@@ -1,26 +1,14 @@
 // DesktopOptions: reading the command line.
 #include "app/desktop/DesktopOptions.h"
 
+#include "app/sim/WholeNumber.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 namespace desktop
 {
-namespace
-{
-bool ParseInteger(const char* text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-} // namespace
-
 std::string DesktopUsage()
 {
     return "usage: fusebolt [--level N] [--seed S] [--data-dir DIR] [--content DIR] [--autoplay] "
@@ -58,11 +46,11 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             options.autoplay = true;
         else if (arg == "--verbose")
             options.verbose = true;
-        else if (arg == "--level" && takeValue() && ParseInteger(value, 0, 1000, n))
+        else if (arg == "--level" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 0, 1000, n))
             options.level = static_cast<int>(n);
-        else if (arg == "--seed" && takeValue() && ParseInteger(value, 0, LLONG_MAX, n))
+        else if (arg == "--seed" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 0, LLONG_MAX, n))
             options.seed = static_cast<std::uint64_t>(n);
-        else if (arg == "--frames" && takeValue() && ParseInteger(value, 1, 100000000, n))
+        else if (arg == "--frames" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 1, 100000000, n))
             options.frames = static_cast<int>(n);
         else if (arg == "--data-dir" && takeValue() && *value)
             options.dataDir = value;

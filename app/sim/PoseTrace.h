@@ -18,7 +18,10 @@ std::uint64_t PoseHash(const platform::World& world);
 class PoseTrace
 {
 public:
-    void Add(int buildIndex, long long frame, std::uint64_t hash) { m_Lines.push_back({buildIndex, frame, hash}); }
+    void Add(int buildIndex, long long frame, std::uint64_t hash)
+    {
+        m_Lines.push_back({buildIndex, frame, hash});
+    }
     // One line a frame: "build-index frame hash" (hash in hex). False with the reason in `error`.
     bool Save(const std::filesystem::path& file, std::string& error) const;
     std::size_t Size() const { return m_Lines.size(); }

@@ -36,7 +36,7 @@ struct SimConfig
     bool record = false;
     int levels = 1;
     long long maxFrames = 60 * 60 * 5; // per level
-    bool tracePoses = false;            // keeps a pose hash of every frame (Trace())
+    bool tracePoses = false;           // keeps a pose hash of every frame (Trace())
 };
 
 struct LevelResult

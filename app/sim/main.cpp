@@ -1,6 +1,7 @@
 // fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
 // goes, by the autoplayer or from an input script, and reports what happened.
 #include "app/sim/SimSession.h"
+#include "app/sim/WholeNumber.h"
 
 #include "platform/input/InputScript.h"
 #include "platform/log/Log.h"
@@ -33,17 +34,6 @@ struct Options
     bool verbose = false;
 };
 
-bool ParseNumber(const std::string& text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-
 // One clear line on failure.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
@@ -67,7 +57,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         {
             long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
             long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
-            if (!value(v) || !ParseNumber(v, min, max, n))
+            if (!value(v) || !fusebolt_sim::ParseWholeNumber(v.c_str(), min, max, n))
                 return error = arg + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max),
                        false;
             if (arg == "--level")

@@ -21,17 +21,20 @@ platform::Vector2 TouchTranslator::ToScreen(double cssX, double cssY) const
 int TouchTranslator::FreeFinger() const
 {
     for (int finger = 1;; ++finger)
-        if (std::none_of(m_Held.begin(), m_Held.end(), [finger](const Held& h) { return h.finger == finger; }))
+        if (std::none_of(m_Held.begin(), m_Held.end(),
+                         [finger](const Held& h) { return h.finger == finger; }))
             return finger;
 }
 
 TouchTranslator::Held* TouchTranslator::Find(long identifier)
 {
-    auto it = std::find_if(m_Held.begin(), m_Held.end(), [identifier](const Held& h) { return h.identifier == identifier; });
+    auto it = std::find_if(m_Held.begin(), m_Held.end(),
+                           [identifier](const Held& h) { return h.identifier == identifier; });
     return it == m_Held.end() ? nullptr : &*it;
 }
 
-void TouchTranslator::OnTouches(Phase phase, const std::vector<Touch>& changed, std::vector<PointerEvent>& out)
+void TouchTranslator::OnTouches(Phase phase, const std::vector<Touch>& changed,
+                                std::vector<PointerEvent>& out)
 {
     for (const Touch& touch : changed)
     {
@@ -55,7 +58,8 @@ void TouchTranslator::OnTouches(Phase phase, const std::vector<Touch>& changed, 
             out.push_back({PointerEvent::Kind::Move, held->finger, at});
             continue;
         }
-        out.push_back({phase == Phase::End ? PointerEvent::Kind::Up : PointerEvent::Kind::Cancel, held->finger, at});
+        out.push_back(
+            {phase == Phase::End ? PointerEvent::Kind::Up : PointerEvent::Kind::Cancel, held->finger, at});
         m_Held.erase(m_Held.begin() + (held - m_Held.data()));
     }
 }
@@ -83,7 +87,8 @@ void TouchTranslator::OnMouse(Phase phase, double cssX, double cssY, std::vector
         if (!m_MouseDown)
             return;
         m_MouseDown = false;
-        out.push_back({phase == Phase::End ? PointerEvent::Kind::Up : PointerEvent::Kind::Cancel, kMouseFinger, at});
+        out.push_back(
+            {phase == Phase::End ? PointerEvent::Kind::Up : PointerEvent::Kind::Cancel, kMouseFinger, at});
         return;
     }
 }

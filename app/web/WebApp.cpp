@@ -161,7 +161,8 @@ bool WebApp::Start(std::string& error)
         return true;
     problems.insert(problems.end(), m_OwnRuntime->scenes.LastProblems().begin(),
                     m_OwnRuntime->scenes.LastProblems().end());
-    error = problems.empty() ? fmt::format("build index {} cannot be loaded", m_Options.level) : problems.front();
+    error =
+        problems.empty() ? fmt::format("build index {} cannot be loaded", m_Options.level) : problems.front();
     return false;
 }
 
@@ -290,6 +291,8 @@ EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* app)
         if (event->touches[i].isChanged)
             changed.push_back({event->touches[i].identifier, static_cast<double>(event->touches[i].targetX),
                                static_cast<double>(event->touches[i].targetY)});
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+        self.OnGesture();
     self.m_Touch.OnTouches(TouchPhase(type), changed, self.m_Events);
     self.QueueEvents();
     return EM_TRUE;
@@ -303,6 +306,8 @@ EM_BOOL WebApp::OnMouse(int type, const EmscriptenMouseEvent* event, void* app)
     const TouchTranslator::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TouchTranslator::Phase::Start
                                          : type == EMSCRIPTEN_EVENT_MOUSEUP ? TouchTranslator::Phase::End
                                                                             : TouchTranslator::Phase::Move;
+    if (phase == TouchTranslator::Phase::Start)
+        self.OnGesture();
     self.m_Touch.OnMouse(phase, static_cast<double>(event->targetX), static_cast<double>(event->targetY),
                          self.m_Events);
     self.QueueEvents();
@@ -320,6 +325,15 @@ EM_BOOL WebApp::OnBlur(int, const EmscriptenFocusEvent*, void* app)
 {
     static_cast<WebApp*>(app)->CancelFingers();
     return EM_FALSE;
+}
+
+void WebApp::OnGesture()
+{
+    // NOTE: browsers let a page start sound only inside a touch or a click: the first one is where
+    // platform/audio resumes its context.
+    if (m_GestureSeen)
+        return;
+    m_GestureSeen = true;
 }
 
 void WebApp::CancelFingers()
@@ -451,7 +465,8 @@ std::string WebApp::StatusJson()
         if (r.width <= 0.0f || r.height <= 0.0f || m_PixelRatio <= 0.0)
             continue;
         // The UI is laid out for the engine's screen and drawn scaled to the canvas.
-        const double sx = static_cast<double>(m_Screen.x) / screen.x, sy = static_cast<double>(m_Screen.y) / screen.y;
+        const double sx = static_cast<double>(m_Screen.x) / screen.x,
+                     sy = static_cast<double>(m_Screen.y) / screen.y;
         const platform::Vector2 c = r.Center();
         buttons.push_back({{"name", button->Object().Name()},
                            {"x", c.x * sx / m_PixelRatio},
@@ -468,7 +483,8 @@ std::string WebApp::StatusJson()
     status["stepMsMax"] = m_StepMsMax;
     // The last few seconds' steps, sorted: their median and 95th percentile.
     std::vector<double> recent(m_RecentStepMs.begin(),
-                               m_RecentStepMs.begin() + static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps)));
+                               m_RecentStepMs.begin() +
+                                   static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps)));
     std::sort(recent.begin(), recent.end());
     if (!recent.empty())
     {

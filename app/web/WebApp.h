@@ -54,6 +54,8 @@ private:
     void ListenToThePage();
     void QueueEvents();
     void CancelFingers();
+    // Every touch start and mouse press, before the finger reaches the game.
+    void OnGesture();
     void FlushJournals();
     void OnHidden();
     void OnContextLost();
@@ -77,6 +79,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
     bool m_ContextLost = false;
+    bool m_GestureSeen = false;     // the page has had its first touch or click
     fusebolt_sim::SceneLook m_Look; // for the status: the menu's buttons, the player
     int m_LookedLoads = -1;
 

@@ -1,25 +1,10 @@
 // WebOptions: the page's words, checked like the headless front-end's.
 #include "app/web/WebOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "app/sim/WholeNumber.h"
 
 namespace web
 {
-namespace
-{
-bool Number(const char* text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-} // namespace
-
 bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i)
@@ -32,11 +17,12 @@ bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& er
         }
         long long n = 0;
         const bool hasValue = i + 1 < argc;
-        if (word == "--level" && hasValue && Number(argv[i + 1], 0, 3, n))
+        if (word == "--level" && hasValue && fusebolt_sim::ParseWholeNumber(argv[i + 1], 0, 3, n))
             options.level = static_cast<int>(n);
-        else if (word == "--seed" && hasValue && Number(argv[i + 1], 0, (1LL << 53), n))
+        else if (word == "--seed" && hasValue &&
+                 fusebolt_sim::ParseWholeNumber(argv[i + 1], 0, (1LL << 53), n))
             options.seed = static_cast<std::uint64_t>(n);
-        else if (word == "--levels" && hasValue && Number(argv[i + 1], 1, 100, n))
+        else if (word == "--levels" && hasValue && fusebolt_sim::ParseWholeNumber(argv[i + 1], 1, 100, n))
             options.levels = static_cast<int>(n);
         else
         {

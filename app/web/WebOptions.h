@@ -13,7 +13,7 @@ struct WebOptions
     std::uint64_t seed = 1; // the engine's one random source
     bool autoplay = false;  // the autoplayer plays and the page keeps its report (for tests and demos)
     int levels = 1;         // with autoplay: levels in the report
-    std::string dataFolder = "/data";    // IndexedDB behind it (mounted by the shell page)
+    std::string dataFolder = "/data"; // IndexedDB behind it (mounted by the shell page)
     std::string contentFolder = "/content";
     std::string fontFile = "/fonts/DejaVuSans.ttf";
 };

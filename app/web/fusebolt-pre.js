@@ -176,8 +176,9 @@
     message("Fusebolt stopped with an error. Reload the page to play again; your progress is kept.");
   };
 
-  // For the page's tests and benchmarks: the game's state as an object.
+  // For the page's tests and benchmarks: the game's state as an object (null until the game runs).
   Module["fuseboltStatus"] = function () {
+    if (!Module["fuseboltFirstFrameMs"]) return null;
     const status = JSON.parse(Module["ccall"]("fusebolt_status", "string", [], []));
     if (status) {
       status.storage = Module["fuseboltStorage"];

@@ -54,7 +54,8 @@ console.log(`first frame after navigation: median ${median(firstFrames).toFixed(
 const context = await browser.newContext(phone);
 const page = await context.newPage();
 await page.goto(`${url}?autoplay=1&level=0&seed=1`);
-await page.waitForFunction(() => window.Module && Module.fuseboltStatus && Module.fuseboltStatus().report, null, { timeout: 300000, polling: 500 });
+await page.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
+await page.waitForFunction(() => Module.fuseboltStatus().report, null, { timeout: 300000, polling: 500 });
 const s = await page.evaluate(() => Module.fuseboltStatus());
 console.log(`frame cost, level 0 (autoplayed, ${s.steps} steps): mean ${s.stepMsMean.toFixed(2)} ms, ` +
   `median ${s.stepMsMedian.toFixed(2)} ms, p95 ${s.stepMsP95.toFixed(2)} ms (last 600 steps), max ${s.stepMsMax.toFixed(1)} ms`);

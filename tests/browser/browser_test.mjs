@@ -197,6 +197,19 @@ try {
     expect(await page.evaluate(() => Module.FS.analyzePath("/data/attribution-b.jsonl").exists), "journal B is gone");
   });
 
+  await check("once loaded, the page opens offline from its service worker", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.context().setOffline(true);
+    try {
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
+      const s = await status(page);
+      expect(s.steps > 0 && s.storage === "ok", `offline: ${s.steps} steps, storage ${s.storage}`);
+    } finally {
+      await page.context().setOffline(false);
+    }
+  });
+
   await check("a lost WebGL context is restored and the game draws again", async () => {
     const lose = () => page.evaluate(() => { window.fuseboltLoseContext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context"); window.fuseboltLoseContext.loseContext(); });
     await lose();

@@ -32,14 +32,26 @@ struct FloatCase
     float expected;
 };
 
-float Sin(float x) { return std::sin(x); }
-float Cos(float x) { return std::cos(x); }
-float Acos(float x) { return std::acos(x); }
-float Tan(float x) { return std::tan(x); }
+float Sin(float x)
+{
+    return std::sin(x);
+}
+float Cos(float x)
+{
+    return std::cos(x);
+}
+float Acos(float x)
+{
+    return std::acos(x);
+}
+float Tan(float x)
+{
+    return std::tan(x);
+}
 
 const FloatCase kFloatCases[] = {
-    {"sinf", Sin, 0x1.7645a2p-3f, 0x1.743132p-3f},  {"sinf", Sin, 0x1.fd028ap-2f, 0x1.e84e3ep-2f},
-    {"cosf", Cos, 0x1.c1205ap-1f, 0x1.475336p-1f},  {"cosf", Cos, 0x1.041e78p+1f, -0x1.c7df34p-2f},
+    {"sinf", Sin, 0x1.7645a2p-3f, 0x1.743132p-3f},   {"sinf", Sin, 0x1.fd028ap-2f, 0x1.e84e3ep-2f},
+    {"cosf", Cos, 0x1.c1205ap-1f, 0x1.475336p-1f},   {"cosf", Cos, 0x1.041e78p+1f, -0x1.c7df34p-2f},
     {"acosf", Acos, -0x1.fa7702p-1f, 0x1.7f491p+1f}, {"tanf", Tan, 0x1.2b6ae8p-3f, 0x1.2d91bcp-3f},
 };
 

@@ -160,8 +160,9 @@ TEST_P(DataDirectoryBlockedTest, FailureNamesTheFolderAndIsLoggedOnce)
     EXPECT_EQ(prepared.folder, requested);
     EXPECT_NE(prepared.error.find("\"" + requested.string() + "\""), std::string::npos) << prepared.error;
     // libc++ under node reports a file in the folder's place as EEXIST.
-    const bool saysWhy = prepared.error.find("Not a directory") != std::string::npos ||
-                         (fusebolt_test::kNodeFileSystem && prepared.error.find("File exists") != std::string::npos);
+    const bool saysWhy =
+        prepared.error.find("Not a directory") != std::string::npos ||
+        (fusebolt_test::kNodeFileSystem && prepared.error.find("File exists") != std::string::npos);
     EXPECT_TRUE(saysWhy) << prepared.error;
     const auto errors = log.Messages(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);

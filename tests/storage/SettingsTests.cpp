@@ -149,7 +149,8 @@ TEST_F(SettingsTest, WritesLeaveNoTemporaryFilesBehind)
 TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
 {
     if (fusebolt_test::kNodeFileSystem)
-        GTEST_SKIP() << "node's file system (the browser build's tests) has no hard links to watch the old file by";
+        GTEST_SKIP()
+            << "node's file system (the browser build's tests) has no hard links to watch the old file by";
     Settings settings(File());
     settings.SetInt("Level", 1);
     const std::string before = ReadFile(File());

@@ -148,9 +148,9 @@ TEST_P(SettingsWriteFailureTest, KeepsTheOldFileAndTheValuesAndSavesThemOnceRepa
     Settings settings(File());
     LogCapture log;
     if (!Break())
-        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem
-                             ? fusebolt_test::kNodeCannotMakeThisFailure
-                             : "this user writes into read-only folders (root); the other breakages cover failed writes");
+        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem ? fusebolt_test::kNodeCannotMakeThisFailure
+                                                        : "this user writes into read-only folders (root); "
+                                                          "the other breakages cover failed writes");
 
     settings.SetInt("Level", 2);
     settings.SetInt("CurenetLevel", 5);
@@ -191,9 +191,9 @@ TEST_P(SettingsWriteFailureTest, FailureAfterASuccessIsReportedAgain)
     Settings settings(File());
     LogCapture log;
     if (!Break())
-        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem
-                             ? fusebolt_test::kNodeCannotMakeThisFailure
-                             : "this user writes into read-only folders (root); the other breakages cover failed writes");
+        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem ? fusebolt_test::kNodeCannotMakeThisFailure
+                                                        : "this user writes into read-only folders (root); "
+                                                          "the other breakages cover failed writes");
     settings.SetInt("Level", 1);
     Repair();
     settings.SetInt("Level", 2);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-
 namespace
 {
 namespace fs = std::filesystem;
@@ -42,7 +41,8 @@ TEST_F(StoreWritesTest, EachSettingsWriteIsToldOnceWithItsFile)
 
 TEST_F(StoreWritesTest, JournalAppendsAreTold)
 {
-    platform::JournalFile journal(m_Folder.Path() / "journals", "a.jsonl", platform::JournalFile::Durability::Synced);
+    platform::JournalFile journal(m_Folder.Path() / "journals", "a.jsonl",
+                                  platform::JournalFile::Durability::Synced);
     ASSERT_EQ(journal.Append("{\"event\":\"level_start\"}\n"), 24u);
     EXPECT_EQ(m_Written, (std::vector<fs::path>{journal.Path()}));
 }

@@ -29,9 +29,12 @@ protected:
 
 TEST_F(TouchTranslatorTest, ATouchBecomesFingerOneInScreenPixelsFromTheBottomLeft)
 {
-    EXPECT_EQ(Touches(Phase::Start, {{42, 100.0, 44.0}}), (std::vector<PointerEvent>{{Kind::Down, 1, {300.0f, 2400.0f}}}));
-    EXPECT_EQ(Touches(Phase::Move, {{42, 110.0, 44.0}}), (std::vector<PointerEvent>{{Kind::Move, 1, {330.0f, 2400.0f}}}));
-    EXPECT_EQ(Touches(Phase::End, {{42, 110.0, 44.0}}), (std::vector<PointerEvent>{{Kind::Up, 1, {330.0f, 2400.0f}}}));
+    EXPECT_EQ(Touches(Phase::Start, {{42, 100.0, 44.0}}),
+              (std::vector<PointerEvent>{{Kind::Down, 1, {300.0f, 2400.0f}}}));
+    EXPECT_EQ(Touches(Phase::Move, {{42, 110.0, 44.0}}),
+              (std::vector<PointerEvent>{{Kind::Move, 1, {330.0f, 2400.0f}}}));
+    EXPECT_EQ(Touches(Phase::End, {{42, 110.0, 44.0}}),
+              (std::vector<PointerEvent>{{Kind::Up, 1, {330.0f, 2400.0f}}}));
     EXPECT_EQ(m_Touch.HeldCount(), 0);
 }
 
@@ -47,7 +50,8 @@ TEST_F(TouchTranslatorTest, FingersAreNumberedFromOneAndALiftedNumberIsReused)
 
 TEST_F(TouchTranslatorTest, UnknownOrRepeatedTouchesAndStillMovesAreDropped)
 {
-    EXPECT_TRUE(Touches(Phase::Move, {{5, 1.0, 1.0}}).empty()) << "a finger that began before the page listened";
+    EXPECT_TRUE(Touches(Phase::Move, {{5, 1.0, 1.0}}).empty())
+        << "a finger that began before the page listened";
     Touches(Phase::Start, {{5, 1.0, 1.0}});
     EXPECT_TRUE(Touches(Phase::Start, {{5, 1.0, 1.0}}).empty()) << "a start sent twice";
     EXPECT_TRUE(Touches(Phase::Move, {{5, 1.0, 1.0}}).empty()) << "a move to the same place";
@@ -75,7 +79,8 @@ TEST_F(TouchTranslatorTest, CancelAllLetsGoOfEveryHeldFingerWhereItWas)
     Touches(Phase::Start, {{3, 2.0, 844.0}});
     out.clear();
     m_Touch.CancelAll(out);
-    EXPECT_EQ(out, (std::vector<PointerEvent>{{Kind::Cancel, 0, {3.0f, 0.0f}}, {Kind::Cancel, 1, {6.0f, 0.0f}}}));
+    EXPECT_EQ(out,
+              (std::vector<PointerEvent>{{Kind::Cancel, 0, {3.0f, 0.0f}}, {Kind::Cancel, 1, {6.0f, 0.0f}}}));
     EXPECT_EQ(m_Touch.HeldCount(), 0);
     out.clear();
     m_Touch.CancelAll(out);

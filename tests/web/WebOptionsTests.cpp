@@ -21,7 +21,8 @@ TEST(WebOptionsTest, ReadsLevelSeedLevelsAndAutoplay)
 {
     web::WebOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--level", "2", "--seed", "99", "--autoplay", "--levels", "4"}, options, error)) << error;
+    ASSERT_TRUE(Parse({"--level", "2", "--seed", "99", "--autoplay", "--levels", "4"}, options, error))
+        << error;
     EXPECT_EQ(options.level, 2);
     EXPECT_EQ(options.seed, 99u);
     EXPECT_TRUE(options.autoplay);
@@ -30,8 +31,12 @@ TEST(WebOptionsTest, ReadsLevelSeedLevelsAndAutoplay)
 
 TEST(WebOptionsTest, RejectsWhatTheAddressCannotMean)
 {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"--level", "4"}, {"--level", "-1"}, {"--seed", "x"}, {"--levels", "0"}, {"--level"}, {"--frames", "9"}})
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"--level", "4"},
+                                                                                {"--level", "-1"},
+                                                                                {"--seed", "x"},
+                                                                                {"--levels", "0"},
+                                                                                {"--level"},
+                                                                                {"--frames", "9"}})
     {
         web::WebOptions options;
         std::string error;
