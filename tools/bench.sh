@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-for bench in $(find build/default/bench -type f -executable -name 'bench_*' | sort); do
-  echo "== ${bench#build/default/}"
+# Every program the bench/ folders add, whatever its name; the build writes the list.
+while read -r bench; do
+  echo "== ${bench#"$PWD"/build/default/}"
   "$bench" "$@"
-done
+done < build/default/bench/benches.txt

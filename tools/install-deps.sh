@@ -20,7 +20,7 @@ base=(
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
 web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
-tools=(python3 sox python3-pil python3-matplotlib fonttools python3-fonttools)
+tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(base)

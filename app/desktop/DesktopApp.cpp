@@ -52,16 +52,28 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
                                                       : std::filesystem::path(m_Options.contentDir);
     config.dataFolder = m_DataFolder;
     m_Runtime = std::make_unique<platform::Runtime>(config);
+    StartSound();
 
     m_Drawer = std::make_unique<platform::GlesDrawer>(m_Runtime->engine);
     if (!m_Drawer->Initialise(&DesktopWindow::ProcAddress, platform::FontAtlas::kDefaultFontPath, error))
         return StartResult::Failed;
+    m_Drawer->SetPictureFolder(config.contentRoot / "sprites");
     // Last among the systems: it draws what every other system has placed this frame.
     m_Runtime->engine.AddSystem(*m_Drawer);
     if (m_Options.autoplay)
         m_Autoplayer = std::make_unique<fusebolt_sim::Autoplayer>(m_Runtime->engine, m_Runtime->input);
     FollowWindowSize();
     return StartResult::Started;
+}
+
+void DesktopApp::StartSound()
+{
+    // A desktop has had its "first touch" when the window opens: sound can start at once. A machine with
+    // no output (a server, a container) plays silent and says so in one line.
+    m_Sound = std::make_unique<platform::AudioOutput>(m_Runtime->audio);
+    std::string problem;
+    if (!m_Sound->Start(problem))
+        fmt::print("fusebolt: {}; playing without sound\n", problem);
 }
 
 bool DesktopApp::LoadLevel(std::string& error)

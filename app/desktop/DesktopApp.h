@@ -9,6 +9,7 @@
 #include "app/sim/Autoplayer.h"
 #include "app/sim/SceneLook.h"
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/render/GlesDrawer.h"
 #include "platform/runtime/Runtime.h"
@@ -55,6 +56,8 @@ public:
 
     platform::Runtime& GetRuntime() { return *m_Runtime; }
     platform::GlesDrawer& Drawer() { return *m_Drawer; }
+    // The sound output, or null when the game plays silent.
+    platform::OpenAlDevice* Sound() const { return m_Sound ? m_Sound->Device() : nullptr; }
     DesktopWindow& Window() { return m_Window; }
     const std::filesystem::path& DataFolder() const { return m_DataFolder; }
     bool QuitRequested() const { return m_QuitRequested; }
@@ -67,6 +70,7 @@ private:
     void ApplySwapInterval();
     FramePacer::Clock::duration PacingPeriod() const;
     void TakeScreenshot();
+    void StartSound();
     // Shows the autoplayer a freshly loaded scene.
     void WatchScene();
     std::filesystem::path NewScreenshotPath() const;
@@ -77,6 +81,8 @@ private:
     // engine, then the window with its context.
     DesktopWindow m_Window;
     std::unique_ptr<platform::Runtime> m_Runtime;
+    // After the engine, so the sound stops before the audio system goes.
+    std::unique_ptr<platform::AudioOutput> m_Sound;
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
     // With --autoplay: it plays through Input like a finger, and the mouse is left out so the two never
     // fight.

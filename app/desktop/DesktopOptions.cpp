@@ -3,9 +3,9 @@
 
 #include "app/sim/WholeNumber.h"
 
-#include <cerrno>
+#include "platform/log/Excerpt.h"
+
 #include <climits>
-#include <cstdlib>
 
 namespace desktop
 {
@@ -31,39 +31,63 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const char* value = nullptr;
-        auto takeValue = [&]
-        {
-            if (i + 1 >= argc)
-                return false;
-            value = argv[++i];
-            return true;
-        };
-        long long n = 0;
         if (arg == "--help" || arg == "-h")
-            options.help = true;
-        else if (arg == "--autoplay")
-            options.autoplay = true;
-        else if (arg == "--verbose")
-            options.verbose = true;
-        else if (arg == "--level" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 0, 1000, n))
-            options.level = static_cast<int>(n);
-        else if (arg == "--seed" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 0, LLONG_MAX, n))
-            options.seed = static_cast<std::uint64_t>(n);
-        else if (arg == "--frames" && takeValue() && fusebolt_sim::ParseWholeNumber(value, 1, 100000000, n))
-            options.frames = static_cast<int>(n);
-        else if (arg == "--data-dir" && takeValue() && *value)
-            options.dataDir = value;
-        else if (arg == "--content" && takeValue() && *value)
-            options.contentDir = value;
-        else if (arg == "--screenshot" && takeValue() && *value)
-            options.screenshot = value;
-        else
         {
-            error = value ? "bad value \"" + std::string(value) + "\" for " + arg
-                          : "unknown or incomplete option \"" + arg + "\"";
+            options.help = true;
+            continue;
+        }
+        if (arg == "--autoplay")
+        {
+            options.autoplay = true;
+            continue;
+        }
+        if (arg == "--verbose")
+        {
+            options.verbose = true;
+            continue;
+        }
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--frames" || arg == "--data-dir" ||
+                                arg == "--content" || arg == "--screenshot";
+        if (!takesValue)
+        {
+            error = "unknown option " + platform::Quote(arg);
             return false;
         }
+        if (i + 1 >= argc)
+        {
+            error = arg + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        long long n = 0;
+        std::string wanted;
+        if (arg == "--level" && !fusebolt_sim::ParseWholeNumber(value, 0, 1000, n))
+            wanted = "a whole number from 0 to 1000";
+        else if (arg == "--seed" && !fusebolt_sim::ParseWholeNumber(value, 0, LLONG_MAX, n))
+            wanted = "a whole number from 0 to " + std::to_string(LLONG_MAX);
+        else if (arg == "--frames" && !fusebolt_sim::ParseWholeNumber(value, 1, 100000000, n))
+            wanted = "a whole number from 1 to 100000000";
+        // An empty path would quietly mean "the default": always a mistake.
+        else if (*value == '\0')
+            wanted = arg == "--screenshot" ? "a file" : "a folder";
+        if (!wanted.empty())
+        {
+            error = "bad value " + platform::Quote(value) + " for " + arg + ": " + wanted;
+            return false;
+        }
+
+        if (arg == "--level")
+            options.level = static_cast<int>(n);
+        else if (arg == "--seed")
+            options.seed = static_cast<std::uint64_t>(n);
+        else if (arg == "--frames")
+            options.frames = static_cast<int>(n);
+        else if (arg == "--data-dir")
+            options.dataDir = value;
+        else if (arg == "--content")
+            options.contentDir = value;
+        else
+            options.screenshot = value;
     }
     if (!options.screenshot.empty() && options.frames == 0)
     {

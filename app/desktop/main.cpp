@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     }
     if (!app.LoadLevel(error))
     {
-        fmt::print(stderr, "fusebolt: level {} cannot be played:\n{}\n", options.level, error);
+        fmt::print(stderr, "fusebolt: level {} cannot be played: {}\n", options.level, error);
         return kFailed;
     }
     fmt::print("fusebolt: level {}, seed {}, {}{} ({}); data folder {}\n", options.level, options.seed,

@@ -8,7 +8,6 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
-#include "platform/physics/Volume.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
@@ -23,8 +22,9 @@ namespace
 constexpr int kReactionFrames = 40;
 // How long a player waits for the menu's button before tapping the screen anyway.
 constexpr int kPatienceFrames = 300;
-constexpr float kLookAhead = 18.0f; // units along the track that the player weighs
 constexpr float kLaneStep = 0.25f;
+// Keeps the mistakes' random source apart from any other source seeded with the same run seed.
+constexpr std::uint64_t kMistakeSalt = 0x5eed0f417e5ull;
 
 struct Seen
 {
@@ -33,63 +33,76 @@ struct Seen
 };
 
 // What an object on the track is worth, as a player reads it from the screen (its look and its sign).
-Seen Judge(const platform::SceneObject& object, int count)
+Seen Judge(const TrackThing& thing, int count)
 {
-    using Tandrel::Quenby::GateOperation;
     using Tandrel::Quenby::OperationType;
     Seen seen;
-    if (const auto* gate = object.GetComponent<GateOperation>())
+    switch (thing.kind)
     {
-        int a = gate->amount;
-        switch (gate->typeOperation)
+    case ThingKind::Gate:
+    {
+        if (!thing.gate)
+            return seen;
+        int a = thing.gate->amount;
+        switch (thing.gate->typeOperation)
         {
-        case OperationType::plus: seen.value = static_cast<float>(a); break;
-        case OperationType::munis: seen.value = -static_cast<float>(a); break;
-        case OperationType::devide: seen.value = a > 0 ? -static_cast<float>(count - count / a) : 0.0f; break;
-        case OperationType::multiplay: seen.value = static_cast<float>(count * a - count); break;
+        case OperationType::plus:
+            seen.value = static_cast<float>(a);
+            break;
+        case OperationType::munis:
+            seen.value = -static_cast<float>(a);
+            break;
+        case OperationType::devide:
+            seen.value = a > 0 ? -static_cast<float>(count - count / a) : 0.0f;
+            break;
+        case OperationType::multiplay:
+            seen.value = static_cast<float>(count * a - count);
+            break;
         }
         seen.deadly = count + static_cast<int>(seen.value) <= 0;
         return seen;
     }
-    const std::string& tag = object.Tag();
-    if (tag == "Dynomite")
+    case ThingKind::Stick:
         seen.value = 1.0f;
-    else if (tag == "DynomiteStac")
+        break;
+    case ThingKind::Stack:
         seen.value = 5.0f;
-    else if (tag == "Trap")
-    {
+        break;
+    case ThingKind::Mine:
         seen.value = -5.0f;
         seen.deadly = count <= 5;
-    }
-    else if (tag == "PoliceMan")
-    {
+        break;
+    case ThingKind::Guard:
         seen.value = -10.0f;
         seen.deadly = count <= 14;
+        break;
     }
     return seen;
 }
 
-// Half the sideways extent of an object's widest trigger volume, or a default for small things.
-float HalfWidth(const platform::SceneObject& object)
+// A gate read the wrong way round: a loss looks like a gain and a gain like a loss, and nothing looks deadly.
+Seen Misread(Seen seen)
 {
-    float half = 0.4f;
-    for (auto* volume : object.GetComponentsInChildren<platform::Volume>())
-    {
-        if (!volume->IsTrigger() || !volume->Enabled())
-            continue;
-        float z = volume->ShapeSize().z * std::fabs(volume->GetTransform().LossyScale().z);
-        half = std::max(half, z * 0.5f);
-    }
-    return half;
+    return {-seen.value, false};
 }
 } // namespace
 
-Autoplayer::Autoplayer(platform::Engine& engine, platform::Input& input) : m_Engine(engine), m_Input(input)
+Autoplayer::Autoplayer(platform::Engine& engine, platform::Input& input)
+    : Autoplayer(engine, input, NamedPlayerModels().front(), 0)
+{
+}
+
+Autoplayer::Autoplayer(platform::Engine& engine, platform::Input& input, const PlayerModel& model,
+                       std::uint64_t seed)
+    : m_Engine(engine), m_Input(input), m_Model(model), m_Mistakes(seed ^ kMistakeSalt)
 {
     engine.AddSystem(*this);
 }
 
-Autoplayer::~Autoplayer() { m_Engine.RemoveSystem(*this); }
+Autoplayer::~Autoplayer()
+{
+    m_Engine.RemoveSystem(*this);
+}
 
 void Autoplayer::OnSceneLoaded(const SceneLook& look)
 {
@@ -100,6 +113,16 @@ void Autoplayer::OnSceneLoaded(const SceneLook& look)
     m_TapCooldown = 0;
     m_Running = false;
     m_Lane = 0.0f;
+    m_Chosen = 0.0f;
+    m_Seen.clear();
+    m_AimedFor = 0.0f;
+    m_AimOffset = 0.0f;
+    // Which gates this player will read wrong is settled for the level, in the scene's own order.
+    m_Misread.assign(look.trackThings.size(), false);
+    if (m_Model.gateMistake > 0.0f)
+        for (size_t i = 0; i < look.trackThings.size(); ++i)
+            if (look.trackThings[i].kind == ThingKind::Gate)
+                m_Misread[i] = m_Mistakes.Value() < m_Model.gateMistake;
 }
 
 void Autoplayer::OnFrameEnd()
@@ -128,12 +151,11 @@ void Autoplayer::OnFrameEnd()
             m_Running = true;
             return;
         }
-        for (const auto& button : m_Look->menuButtons)
+        for (const ScreenButton& b : m_Look->menuButtons)
         {
-            if (!button || !button->IsInteractable())
+            if (!b.button || !b.button->IsInteractable())
                 continue;
-            auto* rect = button->Object().GetComponent<platform::UiRect>();
-            platform::Rect r = rect ? rect->ScreenRect() : platform::Rect{};
+            platform::Rect r = b.rect ? b.rect->ScreenRect() : platform::Rect{};
             if (r.width > 0.0f && r.height > 0.0f)
                 return Press(r.Center());
         }
@@ -157,18 +179,16 @@ void Autoplayer::TapButtonOnScreen()
     }
     if (m_TapCooldown > 0)
         return;
-    platform::SceneObject* screen =
-        m_Look->WinShowing() ? m_Look->winScreen.Get() : (m_Look->LoseShowing() ? m_Look->loseScreen.Get() : nullptr);
-    if (!screen)
+    const std::vector<ScreenButton>* buttons =
+        m_Look->WinShowing() ? &m_Look->winButtons : (m_Look->LoseShowing() ? &m_Look->loseButtons : nullptr);
+    if (!buttons)
         return;
-    for (auto* button : screen->GetComponentsInChildren<platform::UiButton>())
+    for (const ScreenButton& b : *buttons)
     {
-        if (!button->IsInteractable())
+        // Only what shows can be tapped: a button in a switched-off part of the screen is not there.
+        if (!b.button || !b.button->Object().ActiveInHierarchy() || !b.button->IsInteractable() || !b.rect)
             continue;
-        auto* rect = button->Object().GetComponent<platform::UiRect>();
-        if (!rect)
-            continue;
-        platform::Rect r = rect->ScreenRect();
+        platform::Rect r = b.rect->ScreenRect();
         if (r.width <= 0.0f || r.height <= 0.0f)
             continue;
         Press(r.Center());
@@ -180,27 +200,31 @@ float Autoplayer::ChooseLane(float playerX, float playerZ, float bound)
 {
     int count = m_Look->inventory ? m_Look->inventory->DynomiteAmount() : 0;
 
-    struct Thing
+    struct Ahead
     {
         float x, z, half;
         Seen seen;
     };
-    std::vector<Thing> ahead;
-    for (const auto& thing : m_Look->trackThings)
+    std::vector<Ahead> ahead;
+    for (size_t i = 0; i < m_Look->trackThings.size(); ++i)
     {
-        if (!thing || !thing->ActiveInHierarchy())
+        const TrackThing& thing = m_Look->trackThings[i];
+        const platform::SceneObject* object = thing.object.Get();
+        if (!object || !object->ActiveInHierarchy())
             continue;
-        platform::Vector3 at = thing->GetTransform().Position();
-        if (at.x > playerX - 0.3f && at.x < playerX + kLookAhead)
-            ahead.push_back({at.x, at.z, HalfWidth(*thing), Judge(*thing, count)});
+        platform::Vector3 at = object->GetTransform().Position();
+        if (at.x <= playerX - 0.3f || at.x >= playerX + m_Model.lookAhead)
+            continue;
+        Seen seen = Judge(thing, count);
+        ahead.push_back({at.x, at.z, thing.HalfWidth(), m_Misread[i] ? Misread(seen) : seen});
     }
 
-    float best = m_Lane;
+    float best = m_Chosen;
     float bestScore = -1e9f;
     for (float lane = -bound; lane <= bound + 1e-4f; lane += kLaneStep)
     {
         float score = 0.0f;
-        for (const Thing& t : ahead)
+        for (const Ahead& t : ahead)
         {
             if (std::fabs(t.z - lane) > t.half + 0.45f)
                 continue;
@@ -209,7 +233,7 @@ float Autoplayer::ChooseLane(float playerX, float playerZ, float bound)
             score += (t.seen.deadly ? -1000.0f : t.seen.value) * weight;
         }
         // Staying put and not straying far are worth a little, so the finger does not dither.
-        score -= std::fabs(lane - m_Lane) * 0.05f + std::fabs(lane - playerZ) * 0.02f;
+        score -= std::fabs(lane - m_Chosen) * 0.05f + std::fabs(lane - playerZ) * 0.02f;
         if (score > bestScore)
         {
             bestScore = score;
@@ -219,6 +243,24 @@ float Autoplayer::ChooseLane(float playerX, float playerZ, float bound)
     return best;
 }
 
+float Autoplayer::ActOn(float chosen, float bound)
+{
+    m_Seen.push_back(chosen);
+    if (static_cast<int>(m_Seen.size()) <= m_Model.reactionFrames)
+        return m_Lane;
+    float lane = m_Seen.front();
+    m_Seen.pop_front();
+    if (m_Model.aimError <= 0.0f)
+        return lane;
+    // A new aim misses by its own amount; holding the same lane keeps the same miss.
+    if (lane != m_AimedFor)
+    {
+        m_AimedFor = lane;
+        m_AimOffset = m_Mistakes.Range(-m_Model.aimError, m_Model.aimError);
+    }
+    return std::clamp(lane + m_AimOffset, -bound, bound);
+}
+
 void Autoplayer::Steer()
 {
     auto* player = m_Look->player.Get();
@@ -226,7 +268,8 @@ void Autoplayer::Steer()
         return;
     platform::Vector3 p = player->GetTransform().Position();
     float bound = player->levelWidth * 0.5f - player->characterWidth * 0.5f;
-    m_Lane = ChooseLane(p.x, p.z, bound);
+    m_Chosen = ChooseLane(p.x, p.z, bound);
+    m_Lane = ActOn(m_Chosen, bound);
 
     platform::Vector2Int screen = m_Input.ScreenSize();
     if (m_Finger == Finger::Up)

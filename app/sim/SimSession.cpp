@@ -34,19 +34,24 @@ SimSession::SimSession(const SimConfig& config) : m_Config(config)
     rc.clientB = m_ClientB.get();
     m_Runtime = std::make_unique<platform::Runtime>(rc);
     if (config.autoplay)
-        m_Autoplayer = std::make_unique<Autoplayer>(m_Runtime->engine, m_Runtime->input);
+        m_Autoplayer =
+            std::make_unique<Autoplayer>(m_Runtime->engine, m_Runtime->input, config.model, config.seed);
     if (config.input)
     {
-        m_Player = std::make_unique<platform::InputScriptPlayer>(m_Runtime->engine, m_Runtime->input, *config.input);
+        m_Player =
+            std::make_unique<platform::InputScriptPlayer>(m_Runtime->engine, m_Runtime->input, *config.input);
         m_Runtime->engine.AddSystem(*m_Player);
     }
     if (config.record)
         m_Recorder = std::make_unique<platform::InputRecorder>(m_Runtime->input);
+    if (config.watch)
+        m_Watch = std::make_unique<RunWatch>(m_Runtime->physics, m_Look);
 }
 
 SimSession::~SimSession()
 {
     // The input helpers talk to the runtime's systems: they go first.
+    m_Watch.reset();
     m_Recorder.reset();
     m_Player.reset();
     m_Autoplayer.reset();
@@ -57,6 +62,8 @@ bool SimSession::Start(std::vector<std::string>& problems)
 {
     if (!m_Runtime->LoadBuildList(problems))
         return false;
+    if (m_Config.levelCounter > 0 && m_Runtime->settings)
+        m_Runtime->settings->SetInt(CurenetLevel, m_Config.levelCounter);
     if (!m_Runtime->LoadScene(m_Config.level))
     {
         problems = m_Runtime->scenes.LastProblems();
@@ -95,6 +102,8 @@ void SimSession::BeginLevel()
     m_Look.Gather(m_Runtime->GetWorld());
     if (m_Autoplayer)
         m_Autoplayer->OnSceneLoaded(m_Look);
+    if (m_Watch)
+        m_Watch->Begin();
 }
 
 bool SimSession::StepLevel()
@@ -103,7 +112,8 @@ bool SimSession::StepLevel()
     {
         // Out of frames: an end screen that is showing still tells how the level went; nobody pressed its
         // button.
-        return EndLevel("timeout");
+        Finish(m_Level, m_PendingOutcome.empty() ? "timeout" : m_PendingOutcome, m_LevelFirstEvent);
+        return true;
     }
     m_Runtime->Tick(1.0f / 60.0f);
     ++m_TotalFrames;
@@ -116,15 +126,17 @@ bool SimSession::StepLevel()
         return false;
     }
     // The level was left through one of its end screens: the outcome is the one that was showing.
-    return EndLevel("lose");
+    Finish(m_Level, m_PendingOutcome.empty() ? "lose" : m_PendingOutcome, m_LevelFirstEvent);
+    return true;
 }
 
-bool SimSession::EndLevel(const char* outcomeWithoutScreen)
+void SimSession::Finish(LevelResult& result, const std::string& outcome, size_t firstEvent)
 {
-    m_Level.outcome = m_PendingOutcome.empty() ? outcomeWithoutScreen : m_PendingOutcome;
-    m_Level.settings = SettingsNow();
-    m_Level.events.assign(m_Sent.begin() + static_cast<std::ptrdiff_t>(m_LevelFirstEvent), m_Sent.end());
-    return true;
+    result.outcome = outcome;
+    result.settings = SettingsNow();
+    result.events.assign(m_Sent.begin() + static_cast<std::ptrdiff_t>(firstEvent), m_Sent.end());
+    if (m_Watch)
+        result.record = m_Watch->Record();
 }
 
 void SimSession::Observe(LevelResult& result)
@@ -136,6 +148,8 @@ void SimSession::Observe(LevelResult& result)
             result.tier = tier;
     if (m_Look.finish && result.levelLength == 0.0f)
         result.levelLength = m_Look.finish->GetTransform().Position().x;
+    if (m_Watch)
+        m_Watch->OnFrame();
     if (m_Look.WinShowing())
         m_PendingOutcome = "win";
     else if (m_Look.LoseShowing())
@@ -198,12 +212,13 @@ nlohmann::ordered_json SimSession::ReportJson() const
 
 std::string SimSession::ReportText() const
 {
-    std::string out = fmt::format("Fusebolt headless run: seed {}, {} level(s)\n", m_Config.seed, m_Results.size());
+    std::string out =
+        fmt::format("Fusebolt headless run: seed {}, {} level(s)\n", m_Config.seed, m_Results.size());
     for (const LevelResult& r : m_Results)
     {
-        out += fmt::format("  build index {}: {}, {} dynamite, tier {}, length {:.0f}, {} frames ({:.1f} s)\n",
-                           r.buildIndex, r.outcome, r.dynamite, r.tier, r.levelLength, r.frames,
-                           static_cast<double>(r.frames) / 60.0);
+        out += fmt::format(
+            "  build index {}: {}, {} dynamite, tier {}, length {:.0f}, {} frames ({:.1f} s)\n", r.buildIndex,
+            r.outcome, r.dynamite, r.tier, r.levelLength, r.frames, static_cast<double>(r.frames) / 60.0);
         out += fmt::format("    settings: CurenetLevel {}, TotalScore {}, Level {}, LevelFake {}\n",
                            r.settings.at(CurenetLevel), r.settings.at(TotalScore), r.settings.at(Level),
                            r.settings.at(LevelFake));

@@ -2,7 +2,9 @@
 // what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
 #pragma once
 
+#include "app/sim/PlayerModel.h"
 #include "app/sim/PoseTrace.h"
+#include "app/sim/RunWatch.h"
 #include "app/sim/SceneLook.h"
 #include "app/sim/TeeClients.h"
 
@@ -32,11 +34,16 @@ struct SimConfig
     std::filesystem::path dataFolder;
     std::filesystem::path contentRoot;
     bool autoplay = false;
-    std::optional<platform::InputScript> input; // replayed frame-exact
+    PlayerModel model = NamedPlayerModels().front(); // how well the autoplayer plays
+    std::optional<platform::InputScript> input;      // replayed frame-exact
     bool record = false;
     int levels = 1;
     long long maxFrames = 60 * 60 * 5; // per level
-    bool tracePoses = false;           // keeps a pose hash of every frame (Trace())
+    // Above 0: "CurenetLevel" is set to this before the first level loads, as a player who won the levels
+    // before it has it (a fresh install starts at 1).
+    int levelCounter = 0;
+    bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
+    bool tracePoses = false; // keep a hash of every object's pose for each frame (Trace())
 };
 
 struct LevelResult
@@ -49,6 +56,7 @@ struct LevelResult
     long long frames = 0;
     std::map<std::string, int> settings;
     std::vector<SentEvent> events;
+    RunRecord record; // filled when the session watches its runs
 };
 
 class SimSession
@@ -64,7 +72,6 @@ public:
 
     const std::vector<LevelResult>& Results() const { return m_Results; }
     int ActiveBuildIndex() const { return m_Runtime->scenes.ActiveBuildIndex(); }
-    const PoseTrace& Trace() const { return m_Trace; }
     const platform::InputScript* Recorded() const { return m_Recorder ? &m_Recorder->Script() : nullptr; }
     double GameSeconds() { return m_Runtime->engine.GetTime().GameTime(); }
     long long TotalFrames() const { return m_TotalFrames; }
@@ -80,14 +87,14 @@ public:
     bool StepLevel();
     const LevelResult& CurrentLevel() const { return m_Level; }
     void KeepLevel() { m_Results.push_back(m_Level); }
+    const PoseTrace& Trace() const { return m_Trace; }
 
     nlohmann::ordered_json ReportJson() const;
     std::string ReportText() const;
 
 private:
     void Observe(LevelResult& result);
-    // Fills in the finished level; the outcome is the end screen's, else the one given. Always true.
-    bool EndLevel(const char* outcomeWithoutScreen);
+    void Finish(LevelResult& result, const std::string& outcome, size_t firstEvent);
     std::map<std::string, int> SettingsNow() const;
 
     SimConfig m_Config;
@@ -100,11 +107,12 @@ private:
     std::unique_ptr<Autoplayer> m_Autoplayer;
     std::unique_ptr<platform::InputScriptPlayer> m_Player;
     std::unique_ptr<platform::InputRecorder> m_Recorder;
+    std::unique_ptr<RunWatch> m_Watch;
     std::vector<LevelResult> m_Results;
     LevelResult m_Level; // the level being played, or the one just finished
-    PoseTrace m_Trace;
     std::size_t m_LevelFirstEvent = 0;
     int m_LevelLoads = 0;
+    PoseTrace m_Trace;
     long long m_TotalFrames = 0;
     std::string m_PendingOutcome;
     SceneLook m_Look;

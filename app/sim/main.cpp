@@ -4,6 +4,7 @@
 #include "app/sim/WholeNumber.h"
 
 #include "platform/input/InputScript.h"
+#include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -34,32 +37,44 @@ struct Options
     bool verbose = false;
 };
 
-// One clear line on failure.
+std::string BadValue(const std::string& option, const std::string& value, const std::string& wanted)
+{
+    return "bad value " + platform::Quote(value) + " for " + option + ": " + wanted;
+}
+
+// One clear line on failure, naming the option and, where one was given, its value.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
     o.sim.contentRoot = FUSEBOLT_CONTENT_DIR;
     for (int i = 1; i < argc; ++i)
     {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
+        const std::string arg = argv[i];
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
+                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
+                                arg == "--record" || arg == "--report" || arg == "--trace";
         if (arg == "--autoplay")
-            o.sim.autoplay = true;
-        else if (arg == "--verbose")
-            o.verbose = true;
-        else if (arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames")
         {
-            long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
-            long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
-            if (!value(v) || !fusebolt_sim::ParseWholeNumber(v.c_str(), min, max, n))
-                return error = arg + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max),
-                       false;
+            o.sim.autoplay = true;
+            continue;
+        }
+        if (arg == "--verbose")
+        {
+            o.verbose = true;
+            continue;
+        }
+        if (!takesValue)
+            return error = "unknown option " + platform::Quote(arg), false;
+        if (i + 1 >= argc)
+            return error = arg + " needs a value", false;
+        const std::string v = argv[++i];
+
+        if (arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames")
+        {
+            const long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
+            const long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
+            long long n = 0;
+            if (!fusebolt_sim::ParseWholeNumber(v.c_str(), min, max, n))
+                return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
             if (arg == "--level")
                 o.sim.level = static_cast<int>(n);
             else if (arg == "--seed")
@@ -69,20 +84,26 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             else
                 o.sim.maxFrames = n;
         }
-        else if (arg == "--data-dir" && value(v))
-            o.dataDir = v;
-        else if (arg == "--content" && value(v))
-            o.sim.contentRoot = v;
-        else if (arg == "--input" && value(v))
-            o.inputFile = v;
-        else if (arg == "--record" && value(v))
-            o.recordFile = v;
-        else if (arg == "--trace" && value(v))
-            o.traceFile = v;
-        else if (arg == "--report" && value(v) && (v == "text" || v == "json"))
+        else if (arg == "--report")
+        {
+            if (v != "text" && v != "json")
+                return error = BadValue(arg, v, "text or json"), false;
             o.json = v == "json";
+        }
+        // An empty path would quietly mean "the default" (or the working folder): always a mistake.
+        else if (v.empty())
+            return error = BadValue(arg, v, arg == "--data-dir" || arg == "--content" ? "a folder" : "a file"),
+                   false;
+        else if (arg == "--data-dir")
+            o.dataDir = v;
+        else if (arg == "--content")
+            o.sim.contentRoot = v;
+        else if (arg == "--input")
+            o.inputFile = v;
+        else if (arg == "--trace")
+            o.traceFile = v;
         else
-            return error = "unknown or incomplete option \"" + arg + "\"", false;
+            o.recordFile = v;
     }
     if (o.sim.autoplay && !o.inputFile.empty())
         return error = "--autoplay and --input exclude each other", false;
@@ -122,6 +143,13 @@ int main(int argc, char** argv)
     }
     options.sim.record = !options.recordFile.empty();
     options.sim.tracePoses = !options.traceFile.empty();
+    // Found out now rather than when the run is over and the recording cannot be written.
+    std::error_code folderCheck;
+    if (options.sim.record && std::filesystem::is_directory(options.recordFile, folderCheck))
+    {
+        fmt::print(stderr, "fusebolt-sim: {}: is a directory, not a file to record into\n", options.recordFile);
+        return 1;
+    }
 
     fusebolt_sim::SimSession session(options.sim);
     std::vector<std::string> problems;

@@ -456,12 +456,12 @@ std::string WebApp::StatusJson()
     // The menu's buttons where a finger would tap them: CSS pixels from the canvas's top-left.
     nlohmann::json buttons = nlohmann::json::array();
     const platform::Vector2Int screen = runtime.input.ScreenSize();
-    for (const auto& button : m_Look.menuButtons)
+    for (const fusebolt_sim::ScreenButton& entry : m_Look.menuButtons)
     {
+        const platform::UiButton* button = entry.button.Get();
         if (!button || !button->IsInteractable() || !button->Object().ActiveInHierarchy())
             continue;
-        auto* rect = button->Object().GetComponent<platform::UiRect>();
-        const platform::Rect r = rect ? rect->ScreenRect() : platform::Rect{};
+        const platform::Rect r = entry.rect ? entry.rect->ScreenRect() : platform::Rect{};
         if (r.width <= 0.0f || r.height <= 0.0f || m_PixelRatio <= 0.0)
             continue;
         // The UI is laid out for the engine's screen and drawn scaled to the canvas.

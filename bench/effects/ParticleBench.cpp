@@ -88,4 +88,21 @@ void BM_Read1000Particles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Read1000Particles)->Unit(benchmark::kMicrosecond);
+
+// A burst far larger than the room for it (200 particles): its frame, setting up the effect included, must
+// cost the same whatever its count.
+void BM_BurstIntoFullRoom(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Rig rig(SimulationSpace::World);
+        rig.effect->SetRateOverTime(0.0f);
+        rig.effect->SetMaxParticles(200);
+        rig.effect->SetBursts({{0.0f, static_cast<int>(state.range(0))}});
+        rig.effect->Play();
+        rig.effects.OnAnimate(kFrame);
+        benchmark::DoNotOptimize(rig.effect->ParticleCount());
+    }
+}
+BENCHMARK(BM_BurstIntoFullRoom)->Arg(200)->Arg(2'000'000)->Arg(2'000'000'000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -6,8 +6,27 @@
 #include "platform/object/Transform.h"
 #include "platform/object/World.h"
 
+#include <climits>
+#include <cmath>
+
 namespace Tandrel::Core::Utilities
 {
+namespace
+{
+// Truncated toward zero like a plain cast, but a size no int can hold (an absurd screen) stops at the
+// limit instead of being undefined.
+int WholePixels(float size)
+{
+    if (std::isnan(size))
+        return 0;
+    if (size >= 2147483648.0f) // 2^31
+        return INT_MAX;
+    if (size <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(size);
+}
+} // namespace
+
 void CanvasSafeArea::Awake()
 {
     m_UiRect = platform::Ref<platform::UiRect>(GetComponent<platform::UiRect>());
@@ -37,8 +56,7 @@ void CanvasSafeArea::CheckTransform()
         return;
     const platform::Rect rect = parentRect->GetRect();
     const platform::Vector3 scale = parentRect->GetTransform().LossyScale();
-    const platform::Vector2Int size{static_cast<int>(rect.width * scale.x),
-                                    static_cast<int>(rect.height * scale.y)};
+    const platform::Vector2Int size{WholePixels(rect.width * scale.x), WholePixels(rect.height * scale.y)};
     if (size == m_PreviousParentSize)
         return;
     platform::StartRoutine(*this, UpdateTransformRoutine());

@@ -31,8 +31,8 @@ Shake::Shake(float magnitude, float roughness, platform::Random& random)
 platform::Vector3 Shake::UpdateShake(float deltaTime)
 {
     // Sampled before the advance, so each update shows where the last one left the noise.
-    m_Amt = {platform::PerlinNoise(m_Tick, 0.0f) - 0.5f, platform::PerlinNoise(0.0f, m_Tick) - 0.5f,
-             platform::PerlinNoise(m_Tick, m_Tick) - 0.5f};
+    const platform::NoiseLines noise = platform::PerlinNoiseLines(m_Tick);
+    m_Amt = {noise.alongX - 0.5f, noise.alongY - 0.5f, noise.diagonal - 0.5f};
 
     float tickStep = m_Roughness * deltaTime * m_ScaleRoughness;
     // A faded-in one-shot lets go in the same update that finds it at full strength.

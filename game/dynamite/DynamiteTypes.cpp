@@ -7,6 +7,8 @@
 #include "game/dynamite/DectructibleObstacle.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
+#include "game/dynamite/LoseReason.h"
+#include "game/dynamite/WinMultiplier.h"
 #include "game/dynamite/GateOperation.h"
 #include "game/dynamite/GateSign.h"
 #include "game/dynamite/PickUpText.h"
@@ -36,6 +38,8 @@ void RegisterDynamiteTypes()
     registry.Register<DectructibleObstacle>("DectructibleObstacle");
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
     registry.Register<AnimationBoom>("AnimationBoom");
+    registry.Register<WinMultiplier>("WinMultiplier");
+    registry.Register<LoseReason>("LoseReason");
     registry.Register<RandomeAnimValua>("RandomeAnimValua");
 }
 } // namespace Tandrel::Fusebolt

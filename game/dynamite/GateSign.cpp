@@ -16,7 +16,7 @@ std::string GateSign::SignText(Quenby::OperationType operation, int operand)
     case Quenby::OperationType::munis:
         return fmt::format("-{}", operand);
     case Quenby::OperationType::devide:
-        return fmt::format("/{}", operand);
+        return fmt::format("\u00F7{}", operand); // ÷
     case Quenby::OperationType::multiplay:
         return fmt::format("x{}", operand);
     }

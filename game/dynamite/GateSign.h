@@ -1,4 +1,4 @@
-// GateSign: writes what a gate does ("+10", "-5", "/2", "x2") on its world label once the operand is drawn.
+// GateSign: writes what a gate does ("+10", "-5", "÷2", "x2") on its world label once the operand is drawn.
 #pragma once
 
 #include "game/dynamite/GateOperation.h"
@@ -17,7 +17,7 @@ namespace Tandrel::Fusebolt
 class GateSign : public platform::Component
 {
 public:
-    // The text for an operation and its operand. Division is written "/" (the world font is plain ASCII).
+    // The text for an operation and its operand, in UTF-8: division is written with the sign "÷".
     static std::string SignText(Quenby::OperationType operation, int operand);
 
     void Start() override;

@@ -8,6 +8,7 @@
 #include "platform/object/World.h"
 #include "platform/storage/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tandrel::Fusebolt::Player
@@ -15,13 +16,19 @@ namespace Tandrel::Fusebolt::Player
 namespace
 {
 constexpr float kLengthStep = 5.0f;
+constexpr float kLongestLevel = 10000.0f; // far past any level; each step of it gets a ground tile
 constexpr float kFinishZ = -0.31f; // the finish line sits just off the track's centre line
 } // namespace
 
 float LevelInitialiser::DrawLevelLength(float minLevel, float maxLevel, platform::Random& random)
 {
-    const int lowest = static_cast<int>(std::ceil(minLevel / kLengthStep));
-    const int highest = static_cast<int>(std::floor(maxLevel / kLengthStep));
+    // The bounds come from the scene file: anything past the longest track (or not a number) is clamped before
+    // it becomes a whole number of steps.
+    auto steps = [](float bound) {
+        return std::isnan(bound) ? 0.0f : std::clamp(bound, -kLongestLevel, kLongestLevel) / kLengthStep;
+    };
+    const int lowest = static_cast<int>(std::ceil(steps(minLevel)));
+    const int highest = static_cast<int>(std::floor(steps(maxLevel)));
     if (highest < lowest)
         return lowest * kLengthStep;
     return random.Range(lowest, highest + 1) * kLengthStep;
@@ -38,9 +45,13 @@ void LevelInitialiser::InitialiseFirstLaunch()
     auto* settings = GetWorld().FindService<platform::Settings>();
     if (!settings || settings->GetInt(Template00::ProgressKeys::Level) != 0)
         return;
-    settings->SetInt(Template00::ProgressKeys::Level, 1);
-    settings->SetInt(Template00::ProgressKeys::LevelFake, 1);
-    settings->SetInt(Template00::ProgressKeys::TotalScore, 0);
+    // One durable write for the whole first launch: the level counter starts at 1 here too, as PlayerInput
+    // would set it a moment later, so nothing is left for it to write.
+    const int level = settings->GetInt(Template00::ProgressKeys::CurenetLevel);
+    settings->SetInts({{Template00::ProgressKeys::Level, 1},
+                       {Template00::ProgressKeys::LevelFake, 1},
+                       {Template00::ProgressKeys::TotalScore, 0},
+                       {Template00::ProgressKeys::CurenetLevel, level == 0 ? 1 : level}});
 }
 
 void LevelInitialiser::SetGate()

@@ -23,7 +23,8 @@ public:
     float minLevelLanght = 100.0f; // smallest level length, included
 
     // A multiple of 5 in [minLevel, maxLevel], each equally likely. A range without one (a configuration
-    // error) gives the smallest multiple of 5 at or above minLevel.
+    // error) gives the smallest multiple of 5 at or above minLevel. Bounds beyond 10,000 either way are taken
+    // as 10,000; a bound that is not a number as 0.
     static float DrawLevelLength(float minLevel, float maxLevel, platform::Random& random);
 
     void Awake() override;

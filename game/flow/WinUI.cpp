@@ -2,6 +2,7 @@
 #include "game/flow/WinUI.h"
 
 #include "game/flow/LevelReport.h"
+#include "game/flow/ProgressCounter.h"
 #include "game/flow/ProgressKeys.h"
 
 #include "platform/animation/AnimationController.h"
@@ -12,25 +13,8 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace Tandrel::Fusebolt
 {
-namespace
-{
-// A 32-bit total that stops at its limits rather than wrapping into nonsense.
-int SaturatingAdd(int a, int b)
-{
-    std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
-} // namespace
-
 int WinUI::NextBuildIndex(int buildIndex)
 {
     return buildIndex + 1 < kLevelSceneCount ? buildIndex + 1 : 0;
@@ -64,7 +48,7 @@ void WinUI::NextLevel()
     if (auto* settings = world.FindService<platform::Settings>())
     {
         int total = settings->GetInt(Template00::ProgressKeys::TotalScore);
-        settings->SetInt(Template00::ProgressKeys::TotalScore, SaturatingAdd(total, totalColectet));
+        settings->SetInt(Template00::ProgressKeys::TotalScore, Template00::SaturatingAdd(total, totalColectet));
     }
 }
 } // namespace Tandrel::Fusebolt

@@ -3,6 +3,7 @@
 
 #include "game/dynamite/DynomiteColectorController.h"
 
+#include "game/flow/ProgressCounter.h"
 #include "game/flow/ProgressKeys.h"
 
 #include "platform/animation/AnimationController.h"
@@ -262,7 +263,7 @@ void PlayerInput::EnterFinish()
         _playerAnimator->SetBool("Finish", true);
     }
     if (auto* settings = GetWorld().FindService<platform::Settings>())
-        settings->SetInt(CurenetLevel, settings->GetInt(CurenetLevel) + 1);
+        settings->SetInt(CurenetLevel, Template00::SaturatingAdd(settings->GetInt(CurenetLevel), 1));
     if (vaultCam)
         vaultCam->SetPriority(kVaultCamPriority);
 }

@@ -12,7 +12,12 @@ void DistanseFader::Start()
 {
     objectRenderer = platform::Ref<platform::Renderer>(GetComponent<platform::Renderer>());
     if (!objectRenderer)
+    {
+        objectLabel = platform::Ref<platform::TextLabel>(GetComponent<platform::TextLabel>());
+        if (objectLabel)
+            color = objectLabel->GetColor();
         return;
+    }
     if (platform::Material* main = objectRenderer->material())
         color = main->GetColor();
 }
@@ -20,19 +25,36 @@ void DistanseFader::Start()
 void DistanseFader::Update()
 {
     if (!objectRenderer)
+    {
+        if (objectLabel)
+            FadeLabel(DistanceToCamera());
         return;
+    }
     platform::Material* main = objectRenderer->material();
-    const platform::Camera* camera = platform::Camera::Main(GetWorld());
-    if (!main || !camera)
+    if (!main || !platform::Camera::Main(GetWorld()))
         return;
-    float distance =
-        platform::Vector3::Distance(camera->GetTransform().Position(), GetTransform().Position());
+    float distance = DistanceToCamera();
     if (distance >= kFadeDistance)
     {
         main->SetColor(color);
         return;
     }
     FadeTo(platform::Mathf::Lerp(1.0f, 0.0f, kClearDistance / distance));
+}
+
+float DistanseFader::DistanceToCamera() const
+{
+    const platform::Camera* camera = platform::Camera::Main(GetWorld());
+    if (!camera)
+        return kFadeDistance;
+    return platform::Vector3::Distance(camera->GetTransform().Position(), GetTransform().Position());
+}
+
+void DistanseFader::FadeLabel(float distance)
+{
+    float alpha =
+        distance >= kFadeDistance ? color.a : platform::Mathf::Lerp(1.0f, 0.0f, kClearDistance / distance);
+    objectLabel->SetColor({color.r, color.g, color.b, alpha});
 }
 
 void DistanseFader::FadeTo(float alpha)

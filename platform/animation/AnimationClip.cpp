@@ -2,6 +2,7 @@
 #include "platform/animation/AnimationClip.h"
 
 #include "platform/animation/AnimationJson.h"
+#include "platform/log/Excerpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,7 +200,7 @@ bool CheckDuplicateTracks(const std::vector<AnimationTrack>& tracks, ReadContext
             if (tracks[k].path != tracks[i].path || tracks[k].property != tracks[i].property)
                 continue;
             ctx.Problem("tracks[" + std::to_string(i) + "]",
-                        "animates \"" + tracks[i].path + "\" " + AnimatedPropertyName(tracks[i].property) +
+                        "animates " + Quote(tracks[i].path) + " " + AnimatedPropertyName(tracks[i].property) +
                             " again (as tracks[" + std::to_string(k) + "] does)");
             ok = false;
             break;

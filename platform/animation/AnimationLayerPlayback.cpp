@@ -11,6 +11,16 @@ namespace
 constexpr int kMaxCyclesPerStep = 16;
 constexpr int kRootSamplesPerCycle = 8;
 constexpr int kMaxRootSamples = 16;
+// Cycle counts stop here: far past any real run, and far enough below the 64-bit limit to keep counting.
+constexpr std::int64_t kMaxLoops = std::int64_t(1) << 62;
+
+// `loops` plus a whole number of cycles that may be huge (a wild speed), kept within kMaxLoops.
+std::int64_t AddCycles(std::int64_t loops, double cycles)
+{
+    if (!(cycles < static_cast<double>(kMaxLoops - loops)))
+        return kMaxLoops;
+    return loops + static_cast<std::int64_t>(std::max(cycles, 0.0));
+}
 
 // Events of `clip` with from < time <= to (from <= time when `inclusive`), in time order.
 void CollectEvents(const AnimationClip& clip, double from, double to, bool inclusive,
@@ -205,7 +215,9 @@ void AnimationLayerPlayback::Advance(Clock& clock, const AnimatorState& state, d
     clock.fresh = false;
     const AnimationClip* clip = state.clip.get();
     const double length = state.Length();
-    clipSeconds = std::max(clipSeconds, 0.0);
+    // A step too long to count (an infinite speed) plays as no time at all rather than an endless wrap.
+    if (!(clipSeconds > 0.0) || !std::isfinite(clipSeconds))
+        clipSeconds = 0.0;
 
     if (!state.IsLooping())
     {
@@ -230,8 +242,9 @@ void AnimationLayerPlayback::Advance(Clock& clock, const AnimatorState& state, d
     if (remaining > length * kMaxCyclesPerStep)
     {
         double skipped = std::floor(remaining / length) - kMaxCyclesPerStep;
-        clock.loops += static_cast<std::int64_t>(skipped);
-        remaining -= skipped * length;
+        clock.loops = AddCycles(clock.loops, skipped);
+        // What rounding leaves of a huge step stays within the cycles that are played.
+        remaining = std::clamp(remaining - skipped * length, 0.0, length * (kMaxCyclesPerStep + 1));
     }
     while (true)
     {
@@ -279,8 +292,8 @@ void AnimationLayerPlayback::AddRootMotion(const AnimatorState& state, double fr
         return;
     // Midpoint samples, a few per cycle, so a curved velocity integrates well even over a long step.
     const double length = state.Length();
-    int samples = static_cast<int>(std::ceil(clipSeconds / (length / kRootSamplesPerCycle)));
-    samples = std::clamp(samples, 1, kMaxRootSamples);
+    double wanted = std::ceil(clipSeconds / (length / kRootSamplesPerCycle));
+    int samples = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(kMaxRootSamples)));
     double h = clipSeconds / samples;
     Vector3 sum;
     for (int i = 0; i < samples; ++i)

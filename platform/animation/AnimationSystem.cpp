@@ -4,6 +4,7 @@
 #include "platform/scene/ContentLibrary.h"
 
 #include "platform/animation/AnimationController.h"
+#include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneFile.h"
 
@@ -12,6 +13,23 @@
 
 namespace platform
 {
+namespace
+{
+// A reader that trips over a document it did not expect costs the asset, never the game.
+template <class Read>
+void ReadGuarded(ReadContext& ctx, Read&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception& e)
+    {
+        ctx.Problem(std::string("cannot be read: ") + e.what());
+    }
+}
+} // namespace
+
 AnimationSystem::AnimationSystem(Engine& engine, std::filesystem::path contentRoot)
     : m_Engine(engine), m_Root(std::move(contentRoot))
 {
@@ -70,7 +88,7 @@ bool AnimationSystem::CheckName(const std::string& kind, const std::string& name
 {
     if (ContentLibrary::IsSafeName(name))
         return true;
-    Report({kind + " name \"" + name + "\" may hold only letters, digits, _ and -"}, asker);
+    Report({kind + " name " + Quote(name) + " may hold only letters, digits, _ and -"}, asker);
     return false;
 }
 
@@ -95,7 +113,7 @@ std::shared_ptr<const AnimationClip> AnimationSystem::Clip(const std::string& na
         Json document = ParseJsonFile(file, problems);
         ReadContext ctx(file.generic_string());
         if (problems.empty())
-            clip = AnimationClip::Read(document, name, ctx);
+            ReadGuarded(ctx, [&] { clip = AnimationClip::Read(document, name, ctx); });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         Report(problems, asker);
     }
@@ -116,8 +134,10 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std:
         Json document = ParseJsonFile(file, problems);
         ReadContext ctx(file.generic_string());
         if (problems.empty())
-            controller = AnimatorController::Read(
-                document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
+            ReadGuarded(ctx, [&] {
+                controller = AnimatorController::Read(
+                    document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
+            });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         Report(problems, asker);
     }

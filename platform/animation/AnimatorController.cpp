@@ -2,6 +2,7 @@
 #include "platform/animation/AnimatorController.h"
 
 #include "platform/animation/AnimationJson.h"
+#include "platform/log/Excerpt.h"
 
 namespace platform
 {
@@ -120,7 +121,7 @@ private:
         if (!ReadName(j, p.name))
             return false;
         if (m_Out.FindParameter(p.name) >= 0)
-            return NameProblem("a second parameter is called \"" + p.name + "\"");
+            return NameProblem("a second parameter is called " + Quote(p.name));
         std::string type;
         if (!j.contains("type"))
             return Fail("\"type\" is missing (\"bool\" or \"float\")");
@@ -133,7 +134,7 @@ private:
         else
         {
             PathScope scope(m_Ctx, "type");
-            return Fail("unknown parameter type \"" + type + "\" (\"bool\" or \"float\")");
+            return Fail("unknown parameter type " + Quote(type) + " (\"bool\" or \"float\")");
         }
         if (j.contains("default"))
         {
@@ -178,9 +179,9 @@ private:
         PathScope scope(m_Ctx, key);
         out = m_Out.FindParameter(name);
         if (out < 0)
-            return Fail("no parameter is called \"" + name + "\"");
+            return Fail("no parameter is called " + Quote(name));
         if (m_Out.m_Parameters[static_cast<size_t>(out)].type != AnimatorParameterType::Float)
-            return Fail("\"" + name + "\" is a bool; a float parameter is needed here");
+            return Fail(Quote(name) + " is a bool; a float parameter is needed here");
         return true;
     }
 
@@ -228,7 +229,7 @@ private:
                 if (layer.defaultState < 0)
                 {
                     PathScope scope(m_Ctx, "defaultState");
-                    ok = Fail("no state of this layer is called \"" + name + "\"");
+                    ok = Fail("no state of this layer is called " + Quote(name));
                 }
             }
             else
@@ -254,7 +255,7 @@ private:
         if (state.name == kAnyState)
             return NameProblem(std::string("\"") + kAnyState + "\" is the name of every state; pick another");
         if (layer.FindState(state.name) >= 0)
-            return NameProblem("a second state of this layer is called \"" + state.name + "\"");
+            return NameProblem("a second state of this layer is called " + Quote(state.name));
         if (j.contains("speed") && ReadNumber(j, "speed", state.speed, m_Ctx) && state.speed < 0.0f)
         {
             PathScope scope(m_Ctx, "speed");
@@ -271,7 +272,7 @@ private:
                 if (!state.clip)
                 {
                     PathScope scope(m_Ctx, "clip");
-                    ok = Fail("clip \"" + clipName + "\" did not load");
+                    ok = Fail("clip " + Quote(clipName) + " did not load");
                 }
             }
             else
@@ -333,7 +334,7 @@ private:
         }
         out = layer.FindState(name);
         if (out < 0)
-            return Fail("no state of this layer is called \"" + name + "\"");
+            return Fail("no state of this layer is called " + Quote(name));
         return true;
     }
 
@@ -351,7 +352,7 @@ private:
         if (c.parameter < 0)
         {
             PathScope scope(m_Ctx, "parameter");
-            return Fail("no parameter is called \"" + name + "\"");
+            return Fail("no parameter is called " + Quote(name));
         }
         int tests = int(j.contains("is")) + int(j.contains("greater")) + int(j.contains("less"));
         if (tests != 1)
@@ -361,7 +362,7 @@ private:
         if (j.contains("is"))
         {
             if (!isBool)
-                return Fail("\"" + name + "\" is a float: test it with \"greater\" or \"less\"");
+                return Fail(Quote(name) + " is a float: test it with \"greater\" or \"less\"");
             bool value = false;
             if (!ReadBool(j, "is", value, m_Ctx))
                 return false;
@@ -371,7 +372,7 @@ private:
         {
             const char* key = j.contains("greater") ? "greater" : "less";
             if (isBool)
-                return Fail("\"" + name + "\" is a bool: test it with \"is\"");
+                return Fail(Quote(name) + " is a bool: test it with \"is\"");
             if (!ReadNumber(j, key, c.threshold, m_Ctx))
                 return false;
             c.mode = j.contains("greater") ? AnimatorConditionMode::Greater : AnimatorConditionMode::Less;

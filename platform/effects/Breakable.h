@@ -63,6 +63,10 @@ public:
     void SetCutJitter(float jitter) { m_CutJitter = jitter; }
     void SetFragmentMass(float kilograms) { m_FragmentMass = kilograms; }
     void SetFragmentLifetime(float seconds) { m_FragmentLifetime = seconds; }
+    float FragmentRestTime() const { return m_FragmentRestTime; }
+    void SetFragmentRestTime(float seconds) { m_FragmentRestTime = seconds; }
+    bool FragmentsCollide() const { return m_FragmentsCollide; }
+    void SetFragmentsCollide(bool collide) { m_FragmentsCollide = collide; }
     void SetAnchorBottom(bool anchored) { m_AnchorBottom = anchored; }
     void SetColor(Color color) { m_Color = color; }
 
@@ -79,6 +83,8 @@ public:
         t.Field("cutJitter", &Breakable::m_CutJitter);
         t.Field("fragmentMass", &Breakable::m_FragmentMass);
         t.Field("fragmentLifetime", &Breakable::m_FragmentLifetime);
+        t.Field("fragmentRestTime", &Breakable::m_FragmentRestTime);
+        t.Field("fragmentsCollide", &Breakable::m_FragmentsCollide);
         t.Field("anchorBottom", &Breakable::m_AnchorBottom);
         t.Field("color", &Breakable::m_Color);
         t.Method("Initialise", &Breakable::Initialise);
@@ -105,6 +111,8 @@ private:
     float m_CutJitter = 0.2f;              // inner cuts move by up to this fraction of a piece (0 to 0.45)
     float m_FragmentMass = 1.0f;           // kilograms per piece
     float m_FragmentLifetime = 0.0f;       // seconds a freed piece lasts before it is destroyed; 0 keeps it
+    float m_FragmentRestTime = 0.0f;       // seconds a loose piece lies still before it rests; 0: never
+    bool m_FragmentsCollide = true;        // false: loose pieces pass through each other (they still land)
     bool m_AnchorBottom = true;            // the bottom layer stands on the ground (the connectivity check)
     Color m_Color{0.6f, 0.6f, 0.6f, 1.0f}; // pieces' colour when the original has no renderer to copy
 

@@ -2,6 +2,8 @@
 #include "platform/effects/Fragment.h"
 
 #include "platform/effects/Breakable.h"
+#include "platform/loop/Time.h"
+#include "platform/object/World.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform
@@ -13,24 +15,64 @@ Vector3 Fragment::WorldSize() const
 
 void Fragment::Hold()
 {
+    Wake();
     m_Loose = false;
     if (RigidBody* body = Body())
+    {
         body->SetIsKinematic(true);
+        body->SetIsDebris(false); // loose pieces still land on the ones that hold
+    }
 }
 
 void Fragment::Release()
 {
     m_Loose = true;
+    m_StillFor = 0.0f;
     if (RigidBody* body = Body())
+    {
         body->SetIsKinematic(false);
+        const Breakable* owner = Owner();
+        body->SetIsDebris(owner && !owner->FragmentsCollide());
+    }
 }
 
 void Fragment::AddImpulse(Vector3 impulse)
 {
     if (!m_Loose)
         return;
+    Wake();
     if (RigidBody* body = Body())
         body->AddForce(impulse, ForceMode::Impulse);
+}
+
+void Fragment::Wake()
+{
+    m_StillFor = 0.0f;
+    if (!m_Resting)
+        return;
+    m_Resting = false;
+    if (RigidBody* body = Body())
+        body->SetEnabled(true);
+}
+
+void Fragment::FixedUpdate()
+{
+    const Breakable* owner = Owner();
+    RigidBody* body = Body();
+    if (!m_Loose || m_Resting || !owner || !body || !(owner->FragmentRestTime() > 0.0f))
+        return;
+    if (body->Velocity().SqrMagnitude() > kRestSpeed * kRestSpeed ||
+        body->AngularVelocity().SqrMagnitude() > kRestSpin * kRestSpin)
+    {
+        m_StillFor = 0.0f;
+        return;
+    }
+    const auto* time = GetWorld().FindService<Time>();
+    m_StillFor += time ? time->FixedDeltaTime() : Time::kFixedStep;
+    if (m_StillFor < owner->FragmentRestTime())
+        return;
+    m_Resting = true;
+    body->SetEnabled(false);
 }
 
 Vector3 Fragment::Velocity() const

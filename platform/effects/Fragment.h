@@ -31,13 +31,26 @@ public:
     // Metres per second, as the last physics step left it.
     Vector3 Velocity() const;
     float Mass() const;
+    // A loose piece that lay still for its owner's rest time: its body is off, so the step no longer moves
+    // it, and its volume stays behind as scenery that other things land on. A push wakes it.
+    bool IsResting() const { return m_Resting; }
+
+    void FixedUpdate() override;
 
 private:
     friend class Breakable;
+
+    // Slower than this, in metres and radians per second, counts as lying still.
+    static constexpr float kRestSpeed = 0.2f;
+    static constexpr float kRestSpin = 0.5f;
+
+    void Wake();
 
     Ref<Breakable> m_Owner;
     Ref<RigidBody> m_Body;
     int m_Cell = 0;
     bool m_Loose = false;
+    bool m_Resting = false;
+    float m_StillFor = 0.0f; // seconds of physics time spent lying still
 };
 } // namespace platform

@@ -187,7 +187,9 @@ void ParticleEffect::EmitWindow(double from, double to, double leftAfter, Vector
             continue;
         m_BurstFired[i] = true;
         double age = to - std::max<double>(burst.time, from) + leftAfter;
-        for (int n = 0; n < burst.count; ++n)
+        // A burst never tries more particles than there is room for, however large its count.
+        const int room = std::max(0, m_MaxParticles - ParticleCount());
+        for (int n = std::min(burst.count, room); n > 0; --n)
             Spawn(age, gravity, pose);
     }
 

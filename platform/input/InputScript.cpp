@@ -1,6 +1,8 @@
 // InputScript: reading and writing the line-based input script format.
 #include "platform/input/InputScript.h"
 
+#include "platform/log/Excerpt.h"
+
 #include <fmt/core.h>
 
 #include <cctype>
@@ -10,6 +12,7 @@
 #include <locale>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 namespace platform
 {
@@ -66,18 +69,18 @@ public:
     std::string Read()
     {
         if (m_Tokens[0] != "frame")
-            return "expected \"frame <number> <event> ...\", found \"" + m_Tokens[0] + "\"";
+            return "expected \"frame <number> <event> ...\", found " + Quote(m_Tokens[0]);
         if (m_Tokens.size() < 3)
             return "expected \"frame <number> <event> ...\"";
         if (!ParseInt(m_Tokens[1], m_Entry.frame))
-            return "frame \"" + m_Tokens[1] + "\" is not a whole number";
+            return "frame " + Quote(m_Tokens[1]) + " is not a whole number";
         if (m_Entry.frame < 1)
             return "frame " + m_Tokens[1] + " is before frame 1";
         if (m_Tokens[2] == "screen")
             return ReadScreen();
         if (auto kind = PointerEventKindFromName(m_Tokens[2]))
             return ReadPointer(*kind);
-        return "unknown event \"" + m_Tokens[2] + "\" (expected down, move, up, cancel or screen)";
+        return "unknown event " + Quote(m_Tokens[2]) + " (expected down, move, up, cancel or screen)";
     }
 
 private:
@@ -89,11 +92,11 @@ private:
         PointerEvent event;
         event.kind = kind;
         if (!ParseInt(m_Tokens[3], event.fingerId))
-            return "finger id \"" + m_Tokens[3] + "\" is not a whole number";
+            return "finger id " + Quote(m_Tokens[3]) + " is not a whole number";
         if (!ParseFloat(m_Tokens[4], event.position.x))
-            return "x \"" + m_Tokens[4] + "\" is not a finite number";
+            return "x " + Quote(m_Tokens[4]) + " is not a finite number";
         if (!ParseFloat(m_Tokens[5], event.position.y))
-            return "y \"" + m_Tokens[5] + "\" is not a finite number";
+            return "y " + Quote(m_Tokens[5]) + " is not a finite number";
         m_Entry.action = event;
         return {};
     }
@@ -113,7 +116,7 @@ private:
             float f[4];
             for (int i = 0; i < 4; ++i)
                 if (!ParseFloat(m_Tokens[size_t(6 + i)], f[i]))
-                    return "safe area value \"" + m_Tokens[size_t(6 + i)] + "\" is not a finite number";
+                    return "safe area value " + Quote(m_Tokens[size_t(6 + i)]) + " is not a finite number";
             screen.safeArea = Rect(f[0], f[1], f[2], f[3]);
         }
         m_Entry.action = screen;
@@ -178,6 +181,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file,
                                              std::vector<std::string>& problems)
 {
+    // A folder opens like a file here and reads as nothing: an empty script that plays no input.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+    {
+        problems.push_back(file.generic_string() + ": is a directory, not an input script");
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {

@@ -47,21 +47,25 @@ int Cell(float floored)
     return static_cast<int>(wrapped < 0.0f ? wrapped + 256.0f : wrapped) & 255;
 }
 float LerpF(float a, float b, float t) { return a + (b - a) * t; }
-} // namespace
 
-float PerlinNoise(float x, float y)
+// Where a coordinate falls on the lattice: its cell, its offset in the cell and the faded offset.
+struct Lattice
 {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return 0.5f;
-    float fx = std::floor(x);
-    float fy = std::floor(y);
-    int xi = Cell(fx);
-    int yi = Cell(fy);
-    float dx = x - fx;
-    float dy = y - fy;
-    float u = Fade(dx);
-    float v = Fade(dy);
+    int cell;
+    float offset;
+    float faded;
+};
+inline Lattice Locate(float x)
+{
+    float floored = std::floor(x);
+    float offset = x - floored;
+    return {Cell(floored), offset, Fade(offset)};
+}
 
+inline float Sample(const Lattice& lx, const Lattice& ly)
+{
+    const int xi = lx.cell, yi = ly.cell;
+    const float dx = lx.offset, dy = ly.offset, u = lx.faded, v = ly.faded;
     int aa = Perm(Perm(xi) + yi);
     int ab = Perm(Perm(xi) + yi + 1);
     int ba = Perm(Perm(xi + 1) + yi);
@@ -72,5 +76,23 @@ float PerlinNoise(float x, float y)
     // With unit gradients |n| stays below sqrt(2) / 2; the clamp only catches rounding.
     constexpr float kSqrt2 = 1.41421356f;
     return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
+}
+} // namespace
+
+float PerlinNoise(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0.5f;
+    return Sample(Locate(x), Locate(y));
+}
+
+NoiseLines PerlinNoiseLines(float t)
+{
+    if (!std::isfinite(t))
+        return {0.5f, 0.5f, 0.5f};
+    // The lattice is found once for t and once for 0; each sample is the one PerlinNoise gives, bit for bit.
+    const Lattice at = Locate(t);
+    constexpr Lattice zero{0, 0.0f, 0.0f}; // what Locate(0) gives
+    return {Sample(at, zero), Sample(zero, at), Sample(at, at)};
 }
 } // namespace platform

@@ -4,4 +4,14 @@
 namespace platform
 {
 float PerlinNoise(float x, float y);
-}
+
+// The three samples a shake takes at t: PerlinNoise(t, 0), PerlinNoise(0, t) and PerlinNoise(t, t), with the
+// same values and for less than a third of the cost.
+struct NoiseLines
+{
+    float alongX;
+    float alongY;
+    float diagonal;
+};
+NoiseLines PerlinNoiseLines(float t);
+} // namespace platform

@@ -57,7 +57,7 @@ void ReadFieldsOf(const std::vector<FieldInfo>& fields, void* owner, const Json&
         return ctx.Problem(std::string("expected an ") + typeName + ", found " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it)
     {
-        PathScope scope(ctx, it.key());
+        PathScope scope(ctx, PathKey(it.key()));
         const FieldInfo* field = nullptr;
         for (const auto& f : fields)
             if (f.name == it.key())

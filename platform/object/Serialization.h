@@ -2,6 +2,7 @@
 // Reading never throws on bad data: problems go to the ReadContext with the JSON path where they were found.
 #pragma once
 
+#include "platform/log/Excerpt.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Rect.h"
@@ -301,7 +302,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
                 for (const auto& [value, name] : EnumNames<E>::values)
                     if (name == j.get<std::string>())
                         return void(v = value);
-                return ctx.Problem("unknown value \"" + j.get<std::string>() + "\"");
+                return ctx.Problem("unknown value " + Quote(j.get<std::string>()));
             }
         }
         if (!j.is_number_integer())

@@ -17,11 +17,32 @@ Vector3 SafeInverse(Vector3 s)
 }
 } // namespace
 
+void Transform::RefreshWorldPose() const
+{
+    if (!m_WorldStale)
+        return;
+    if (!m_Parent)
+    {
+        m_WorldPosition = m_LocalPosition;
+        m_WorldRotation = m_LocalRotation;
+        m_WorldScale = m_LocalScale;
+    }
+    else
+    {
+        // The same arithmetic, in the same order, as composing through the parents one at a time.
+        m_Parent->RefreshWorldPose();
+        m_WorldPosition = m_Parent->m_WorldPosition +
+                          m_Parent->m_WorldRotation * Vector3::Scale(m_Parent->m_WorldScale, m_LocalPosition);
+        m_WorldRotation = m_Parent->m_WorldRotation * m_LocalRotation;
+        m_WorldScale = Vector3::Scale(m_Parent->m_WorldScale, m_LocalScale);
+    }
+    m_WorldStale = false;
+}
+
 Vector3 Transform::Position() const
 {
-    if (!m_Parent)
-        return m_LocalPosition;
-    return m_Parent->TransformPoint(m_LocalPosition);
+    RefreshWorldPose();
+    return m_WorldPosition;
 }
 
 void Transform::SetPosition(Vector3 world)
@@ -31,9 +52,8 @@ void Transform::SetPosition(Vector3 world)
 
 Quaternion Transform::Rotation() const
 {
-    if (!m_Parent)
-        return m_LocalRotation;
-    return m_Parent->Rotation() * m_LocalRotation;
+    RefreshWorldPose();
+    return m_WorldRotation;
 }
 
 void Transform::SetRotation(Quaternion world)
@@ -49,9 +69,8 @@ void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation)
 
 Vector3 Transform::LossyScale() const
 {
-    if (!m_Parent)
-        return m_LocalScale;
-    return Vector3::Scale(m_Parent->LossyScale(), m_LocalScale);
+    RefreshWorldPose();
+    return m_WorldScale;
 }
 
 void Transform::SetLocalPosition(Vector3 local)
@@ -74,12 +93,14 @@ void Transform::SetLocalScale(Vector3 scale)
 
 Vector3 Transform::TransformPoint(Vector3 local) const
 {
-    return Position() + Rotation() * Vector3::Scale(LossyScale(), local);
+    RefreshWorldPose();
+    return m_WorldPosition + m_WorldRotation * Vector3::Scale(m_WorldScale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const
 {
-    return Vector3::Scale(SafeInverse(LossyScale()), Rotation().Inverse() * (world - Position()));
+    RefreshWorldPose();
+    return Vector3::Scale(SafeInverse(m_WorldScale), m_WorldRotation.Inverse() * (world - m_WorldPosition));
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, bool inWorld)
@@ -185,6 +206,7 @@ Transform& Transform::Root()
 void Transform::MarkChanged()
 {
     m_HasChanged = true;
+    m_WorldStale = true;
     for (Transform* child : m_Children)
         child->MarkChanged();
 }

@@ -65,6 +65,9 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkChanged();
+    // The world pose, folded from the parent's cached one; recomputed only after a change above or here.
+    void RefreshWorldPose() const;
+
 
     Vector3 m_LocalPosition;
     Quaternion m_LocalRotation;
@@ -72,5 +75,10 @@ private:
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     bool m_HasChanged = true;
+    // A transform whose pose is stale has stale poses below it too, so marking can stop there.
+    mutable bool m_WorldStale = true;
+    mutable Vector3 m_WorldPosition;
+    mutable Quaternion m_WorldRotation;
+    mutable Vector3 m_WorldScale = Vector3::One();
 };
 } // namespace platform

@@ -313,6 +313,7 @@ void World::DestroyImmediate(SceneObject& object)
         auto& siblings = parent->m_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), object.m_Transform), siblings.end());
         object.m_Transform->m_Parent = nullptr;
+        object.m_Transform->MarkChanged();
     }
 }
 

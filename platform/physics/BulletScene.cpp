@@ -3,6 +3,7 @@
 
 #include "platform/object/SceneObject.h"
 #include "platform/object/Transform.h"
+#include "platform/object/TypeRegistry.h"
 #include "platform/physics/RigidBody.h"
 
 #include <fmt/format.h>
@@ -15,11 +16,14 @@ namespace platform::physics_detail
 namespace
 {
 // Explicit groups: with Bullet's defaults two kinematic bodies would never pair. Volumes that stand still
-// only pair with moving ones, so the scenery is never tested against itself.
+// only pair with moving ones, so the scenery is never tested against itself; debris pairs with everything
+// but other debris.
 constexpr int kStillGroup = 1 << 6;
 constexpr int kMovingGroup = 1 << 7;
-constexpr int kStillMask = kMovingGroup;
-constexpr int kMovingMask = kStillGroup | kMovingGroup;
+constexpr int kDebrisGroup = 1 << 8;
+constexpr int kStillMask = kMovingGroup | kDebrisGroup;
+constexpr int kMovingMask = kStillGroup | kMovingGroup | kDebrisGroup;
+constexpr int kDebrisMask = kStillGroup | kMovingGroup;
 
 // What a Bullet object's user pointer points at.
 constexpr int kVolumeOwner = 1;
@@ -330,6 +334,9 @@ void BulletScene::RefreshShape(VolumeRecord& v)
         TakeOut(*v.body); // joins the body's compound at its rebuild
     else
         BuildOwnObject(v);
+    if (v.body && key.trigger && v.body->maySleep)
+        v.body->needsRebuild = true; // it carries a trigger now, so it must stay awake
+
 }
 
 void BulletScene::RefreshChildPose(VolumeRecord& v)
@@ -452,10 +459,24 @@ void BulletScene::Rebuild(BodyRecord& b)
         b.rigid->setCcdMotionThreshold(0.0f);
     }
     // A body without solid volumes only carries triggers: it moves but pushes nothing.
-    m_World->addRigidBody(b.rigid.get(), kMovingGroup, hasShape ? kMovingMask : 0);
-    b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+    b.debris = rb.IsDebris();
+    m_World->addRigidBody(b.rigid.get(), b.debris ? kDebrisGroup : kMovingGroup,
+                          hasShape ? (b.debris ? kDebrisMask : kMovingMask) : 0);
+    // A body carrying a trigger never sleeps: a still player would fall asleep inside a trigger and leave it.
+    b.maySleep = !b.kinematic && hasShape && !CarriesTrigger(b);
+    b.rigid->forceActivationState(b.maySleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    b.rigid->setDeactivationTime(0.0f);
+    b.body->m_Sleeping = false;
     b.inWorld = true;
     b.needsRebuild = false;
+}
+
+bool BulletScene::CarriesTrigger(const BodyRecord& b) const
+{
+    for (const auto& v : m_Volumes)
+        if (v->body == &b && v->volume->IsTrigger())
+            return true;
+    return false;
 }
 
 void BulletScene::ApplyMass(BodyRecord& b)
@@ -512,7 +533,7 @@ void BulletScene::Prepare(float dt)
         m_Changed.push_back(v.get());
     }
     for (auto& b : m_Bodies)
-        if (b->needsRebuild || b->kinematic != b->body->IsKinematic())
+        if (b->needsRebuild || b->kinematic != b->body->IsKinematic() || b->debris != b->body->IsDebris())
             Rebuild(*b);
     for (auto& b : m_Bodies)
         PrepareBody(*b, dt);
@@ -527,7 +548,9 @@ void BulletScene::PrepareBody(BodyRecord& b, float dt)
     btRigidBody& rigid = *b.rigid;
     if (!b.kinematic && b.mass != rb.EffectiveMass())
         ApplyMass(b);
-    rigid.setGravity(rb.UseGravity() && !b.kinematic ? ToBt(m_Gravity) : btVector3(0, 0, 0));
+    const btVector3 gravity = rb.UseGravity() && !b.kinematic ? ToBt(m_Gravity) : btVector3(0, 0, 0);
+    const bool gravityChanged = !(rigid.getGravity() == gravity);
+    rigid.setGravity(gravity);
     Pose pose = WorldPose(rb.GetTransform());
     btTransform target(ToBt(pose.rotation), ToBt(pose.position));
 
@@ -544,7 +567,16 @@ void BulletScene::PrepareBody(BodyRecord& b, float dt)
         b.velocityBefore = rb.m_Velocity;
         return;
     }
-    if (!b.hasWritten || !(pose == b.written))
+    const bool teleported = !b.hasWritten || !(pose == b.written);
+    if (b.maySleep && !rigid.isActive() &&
+        (teleported || rb.m_Velocity != b.velocityWritten || rb.m_AngularVelocity != b.angularWritten ||
+         rb.m_PendingVelocityChange != Vector3::Zero() || rb.m_PendingForce != Vector3::Zero() || gravityChanged))
+    {
+        // Pushed, set moving or put elsewhere while asleep: it takes part in the step again.
+        rigid.activate(true);
+        rb.m_Sleeping = false;
+    }
+    if (teleported)
     {
         // Someone put the object elsewhere: a teleport, not a motion to sweep through.
         rigid.setWorldTransform(target);
@@ -626,6 +658,14 @@ void BulletScene::Simulate(float dt, ContactTracker& tracker)
 void BulletScene::WriteBack(BodyRecord& b)
 {
     RigidBody& rb = *b.body;
+    rb.m_Sleeping = b.maySleep && !b.rigid->isActive();
+    if (rb.m_Sleeping && b.hasWritten)
+    {
+        // Asleep: where the last write left it, at rest.
+        rb.m_Velocity = rb.m_AngularVelocity = Vector3::Zero();
+        b.velocityWritten = b.angularWritten = Vector3::Zero();
+        return;
+    }
     const btTransform& t = b.rigid->getWorldTransform();
     Transform& transform = rb.GetTransform();
     transform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
@@ -634,6 +674,8 @@ void BulletScene::WriteBack(BodyRecord& b)
     b.hasWritten = true;
     rb.m_Velocity = FromBt(b.rigid->getLinearVelocity());
     rb.m_AngularVelocity = FromBt(b.rigid->getAngularVelocity());
+    b.velocityWritten = rb.m_Velocity;
+    b.angularWritten = rb.m_AngularVelocity;
 }
 
 void BulletScene::ClearNoResponseManifolds()
@@ -641,7 +683,13 @@ void BulletScene::ClearNoResponseManifolds()
     for (int i = 0; i < m_Dispatcher->getNumManifolds(); ++i)
     {
         btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
-        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        // A pair where neither side is awake is not tested again, so its points stand: both lie where they
+        // touched. Clearing them would read as a false exit.
+        if (!o0->isActive() && !o1->isActive())
+            continue;
+        if (!o0->hasContactResponse() || !o1->hasContactResponse())
             m->clearManifold();
     }
 }
@@ -702,6 +750,8 @@ void BulletScene::ReportManifolds(ContactTracker& tracker, bool solidsOnly)
             }
             if (p.getDistance() > kSolidTouchSlop || (!IsDynamic(v0->body) && !IsDynamic(v1->body)))
                 continue;
+            if (!Listens(*v0) && !Listens(*v1))
+                continue; // nobody hears this touch's collision enter, so it is not worth tracking
             ContactPoint contact;
             contact.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
             contact.normal = FromBt(p.m_normalWorldOnB); // on body 1, pointing towards body 0
@@ -711,6 +761,14 @@ void BulletScene::ReportManifolds(ContactTracker& tracker, bool solidsOnly)
             tracker.AddSolidTouch(Side(*v0), v0->key, Side(*v1), v1->key, contact, v0Velocity - v1Velocity);
         }
     }
+}
+
+bool BulletScene::Listens(const VolumeRecord& v)
+{
+    for (const auto& c : v.volume->Object().Components())
+        if (c->Type().Overrides(Hook::OnCollisionEnter))
+            return true;
+    return false;
 }
 
 btTransform BulletScene::CurrentWorld(const VolumeRecord& v) const

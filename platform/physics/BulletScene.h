@@ -92,11 +92,15 @@ struct BodyRecord
     bool inWorld = false;
     bool needsRebuild = true;
     bool kinematic = false; // as built
+    bool debris = false;    // as built
+    bool maySleep = false;  // dynamic and carrying no trigger: Bullet may put it to sleep
     float mass = 0.0f;      // as applied
     bool massReported = false;
     Pose written; // the object's pose as the last write-back left it
     bool hasWritten = false;
     Vector3 velocityBefore; // at the start of the step, for collision data
+    Vector3 velocityWritten; // velocities as the last write-back left them: a change is a push that wakes it
+    Vector3 angularWritten;
 };
 
 class BulletScene
@@ -154,6 +158,8 @@ private:
     VolumeRecord* VolumeOf(const btCollisionObject* object, int childIndex) const;
     EventSide Side(const VolumeRecord& v) const;
     static bool IsDynamic(const BodyRecord* b);
+    bool CarriesTrigger(const BodyRecord& b) const;
+    static bool Listens(const VolumeRecord& v);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;

@@ -26,6 +26,7 @@ struct PhysicsWorld::Impl
     std::uint64_t nextVolumeId = 1;
     int delivering = 0;                  // depth of Deliver calls on the stack
     std::vector<ContactEvent> postponed; // exits owed by volumes destroyed in the middle of an event
+    TriggerWatcher* watcher = nullptr;
 
     void Deliver(const std::vector<ContactEvent>& events,
                  const std::vector<physics_detail::CollisionData>& data);
@@ -139,11 +140,16 @@ void PhysicsWorld::Impl::DeliverOne(const ContactEvent& e,
         Notify(b.Object(), Hook::OnCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forB); });
         return;
     }
-    if (e.kind == ContactKind::TriggerEnter)
+    const bool enter = e.kind == ContactKind::TriggerEnter;
+    if (enter)
         tracker.MarkEntered(e.key);
+    if (enter && watcher)
+        watcher->BeforeEnter(a, b);
     // Both sides hear an enter once it started, so that the exit which follows it balances on both.
     NotifyTrigger(e.kind, a, b);
     NotifyTrigger(e.kind, b, a);
+    if (enter && watcher)
+        watcher->AfterEnter(a, b);
 }
 
 bool PhysicsWorld::IsCurrent(const EventSide& side)
@@ -216,6 +222,11 @@ Vector3 PhysicsWorld::Gravity() const
 void PhysicsWorld::SetGravity(Vector3 gravity)
 {
     m_Impl->scene.SetGravity(gravity);
+}
+
+void PhysicsWorld::SetTriggerWatcher(TriggerWatcher* watcher)
+{
+    m_Impl->watcher = watcher;
 }
 
 size_t PhysicsWorld::VolumeCount() const

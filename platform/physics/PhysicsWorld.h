@@ -17,6 +17,16 @@ namespace physics_detail
 struct EventSide;
 } // namespace physics_detail
 
+// Sees every trigger enter as it is delivered, before and after the components' handlers ran, for tools
+// that report what a run touched. It must change nothing in the scene.
+class TriggerWatcher
+{
+public:
+    virtual ~TriggerWatcher() = default;
+    virtual void BeforeEnter(Volume& a, Volume& b) = 0;
+    virtual void AfterEnter(Volume& a, Volume& b) = 0;
+};
+
 // Each step: poses of volumes and kinematic bodies are pushed from their transforms, dynamics advance by the
 // step, dynamic bodies' poses are written back to their objects, then touches are found and compared with
 // the last step's. New touching pairs raise OnTriggerEnter, kept ones OnTriggerStay, lost ones (also through
@@ -42,6 +52,9 @@ public:
     // One step of `dt` seconds with its contacts; the engine calls it once per fixed step.
     void Step(float dt);
     void OnPhysicsStep(float dt) override { Step(dt); }
+
+    // One watcher at a time; null removes it. The watcher must outlive its use here.
+    void SetTriggerWatcher(TriggerWatcher* watcher);
 
     // For diagnostics and tests.
     size_t VolumeCount() const;

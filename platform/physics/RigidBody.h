@@ -46,10 +46,17 @@ public:
     // through a volume between two steps, triggers included.
     bool IsContinuous() const { return m_Continuous; }
     void SetContinuous(bool on) { m_Continuous = on; }
+    // Debris touches the scenery, volumes and every other body, but never other debris: loose pieces that
+    // need not pile on each other cost the step far less.
+    bool IsDebris() const { return m_IsDebris; }
+    void SetIsDebris(bool debris) { m_IsDebris = debris; }
 
     // Metres per second. For a kinematic body, how far its last step moved it, per second.
     Vector3 Velocity() const { return m_Velocity; }
     void SetVelocity(Vector3 velocity) { m_Velocity = velocity; }
+    // A dynamic body that carries no trigger falls asleep once it has rested a while: the step skips it
+    // until something wakes it (a push, a velocity or a move of its own, or a body that runs into it).
+    bool IsSleeping() const { return m_Sleeping; }
     // Radians per second about each world axis.
     Vector3 AngularVelocity() const { return m_AngularVelocity; }
     void SetAngularVelocity(Vector3 radiansPerSecond) { m_AngularVelocity = radiansPerSecond; }
@@ -71,7 +78,8 @@ public:
         t.Field("mass", &RigidBody::m_Mass)
             .Field("useGravity", &RigidBody::m_UseGravity)
             .Field("isKinematic", &RigidBody::m_IsKinematic)
-            .Field("continuous", &RigidBody::m_Continuous);
+            .Field("continuous", &RigidBody::m_Continuous)
+            .Field("isDebris", &RigidBody::m_IsDebris);
     }
 
 private:
@@ -86,12 +94,14 @@ private:
     bool m_UseGravity = true;   // = true
     bool m_IsKinematic = false; // = false
     bool m_Continuous = false;  // = false
+    bool m_IsDebris = false;    // = false
 
     Vector3 m_Velocity;
     Vector3 m_AngularVelocity;
     Vector3 m_PendingForce;          // newtons for the next step
     Vector3 m_PendingVelocityChange; // from impulses and velocity changes, for the next step
     std::optional<Vector3> m_MoveTarget;
+    bool m_Sleeping = false;
 
     PhysicsWorld* m_Physics = nullptr;
     physics_detail::BodyRecord* m_Record = nullptr;

@@ -91,6 +91,7 @@ bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fo
     m_MeshAmbient = m_MeshProgram.Uniform(m_Gl, "u_Ambient");
     m_SpriteTransform = m_SpriteProgram.Uniform(m_Gl, "u_Transform");
     m_SpriteAtlas = m_SpriteProgram.Uniform(m_Gl, "u_Atlas");
+    m_SpritePicture = m_SpriteProgram.Uniform(m_Gl, "u_Picture");
 
     m_Gl.genBuffers(1, &m_InstanceBuffer);
     if (!BuildMeshes(error))
@@ -215,6 +216,7 @@ void GlesDrawer::Release()
     if (m_SpriteArray)
         m_Gl.deleteVertexArrays(1, &m_SpriteArray);
     m_SpriteArray = 0;
+    m_Pictures.Release(m_Gl);
     if (m_AtlasTexture)
         m_Gl.deleteTextures(1, &m_AtlasTexture);
     m_AtlasTexture = 0;
@@ -393,6 +395,7 @@ void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
 
 void GlesDrawer::AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up)
 {
+    UseTexture(0, false);
     for (size_t i = group.first; i < group.first + group.count; ++i)
     {
         const ParticleView& p = m_List.Particles()[i];
@@ -409,10 +412,11 @@ void GlesDrawer::AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3
 {
     if (!(label.color.a > 0.0f) || !label.label)
         return;
+    UseTexture(0, false);
     // Turned to face the camera; one line is fontSize / 10 world units tall at a scale of 1.
     const float em = label.label->FontSize() / 10.0f / m_Font.LineHeight();
     AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position, right * label.scale.x,
-                  up * label.scale.y, 0.0f, 0.0f, label.color);
+                  up * label.scale.y, 0.0f, 0.0f, label.color, OutlineOf(*label.label, 0.1f, label.color.a));
 }
 
 void GlesDrawer::DrawWorldCanvases(const Matrix4x4& viewProjection)
@@ -449,16 +453,41 @@ void GlesDrawer::FlushSprites(const Matrix4x4& transform)
     m_Gl.useProgram(m_SpriteProgram.Id());
     m_Gl.uniformMatrix4fv(m_SpriteTransform, 1, GL_FALSE, transform.m.data());
     m_Gl.activeTexture(GL_TEXTURE0);
-    m_Gl.bindTexture(GL_TEXTURE_2D, m_AtlasTexture);
     m_Gl.uniform1i(m_SpriteAtlas, 0);
     m_Gl.bindVertexArray(m_SpriteArray);
     m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteBuffer);
     m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Sprites.size() * sizeof(SpriteVertex)),
                     m_Sprites.data(), GL_STREAM_DRAW);
-    m_Gl.drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Sprites.size()));
+    if (m_SpriteRuns.empty() || m_SpriteRuns.front().first > 0)
+        m_SpriteRuns.insert(m_SpriteRuns.begin(), SpriteRun{0, false, 0});
+    for (size_t i = 0; i < m_SpriteRuns.size(); ++i)
+    {
+        const SpriteRun& run = m_SpriteRuns[i];
+        const size_t end = i + 1 < m_SpriteRuns.size() ? m_SpriteRuns[i + 1].first : m_Sprites.size();
+        if (end <= run.first)
+            continue;
+        m_Gl.bindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m_AtlasTexture);
+        m_Gl.uniform1f(m_SpritePicture, run.picture ? 1.0f : 0.0f);
+        m_Gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(end - run.first));
+        ++m_Stats.drawCalls;
+    }
     m_Gl.bindVertexArray(0);
-    ++m_Stats.drawCalls;
     m_Sprites.clear();
+    m_SpriteRuns.clear();
+}
+
+void GlesDrawer::UseTexture(GLuint texture, bool picture)
+{
+    const bool current = m_SpriteRuns.empty() ? texture == 0 && !picture
+                                              : m_SpriteRuns.back().texture == texture &&
+                                                    m_SpriteRuns.back().picture == picture;
+    if (current)
+        return;
+    if (!m_SpriteRuns.empty() && m_SpriteRuns.back().first == m_Sprites.size())
+        m_SpriteRuns.pop_back(); // nothing was drawn with the last one
+    if (m_SpriteRuns.empty() && m_Sprites.empty() && texture == 0 && !picture)
+        return;
+    m_SpriteRuns.push_back({texture, picture, m_Sprites.size()});
 }
 
 // ---- Quads
@@ -479,10 +508,36 @@ void GlesDrawer::AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Col
 }
 
 void GlesDrawer::AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
-                               Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color)
+                               Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color,
+                               TextOutline outline)
 {
     m_Glyphs.clear();
     m_Font.Layout(text, em, alignment, boxWidth, boxHeight, m_Glyphs);
+    if (outline.width > 0.0f && outline.color.a > 0.0f)
+    {
+        // Eight copies around the text: the four sides at the full width, the corners at the same distance.
+        const float side = outline.width, corner = outline.width * 0.7071f;
+        const float offsets[8][2] = {{side, 0},         {-side, 0},        {0, side},
+                                     {0, -side},        {corner, corner},  {-corner, corner},
+                                     {corner, -corner}, {-corner, -corner}};
+        for (const auto& o : offsets)
+            AddGlyphs(origin + xAxis * o[0] + yAxis * o[1], xAxis, yAxis, outline.color);
+    }
+    AddGlyphs(origin, xAxis, yAxis, color);
+    m_Stats.glyphs += static_cast<int>(m_Glyphs.size());
+}
+
+GlesDrawer::TextOutline GlesDrawer::OutlineOf(const TextLabel& label, float unitsToBox, float alpha)
+{
+    if (!label.HasOutline())
+        return {};
+    Color color = label.OutlineColor();
+    color.a *= alpha;
+    return {label.OutlineWidth() * unitsToBox, color};
+}
+
+void GlesDrawer::AddGlyphs(Vector3 origin, Vector3 xAxis, Vector3 yAxis, Color color)
+{
     for (const GlyphQuad& g : m_Glyphs)
     {
         const Vector3 corners[4] = {
@@ -490,7 +545,6 @@ void GlesDrawer::AddTextOnAxes(std::string_view text, float em, TextAlignment al
             origin + xAxis * g.x1 + yAxis * g.y1, origin + xAxis * g.x1 + yAxis * g.y0};
         AddQuad(corners, AtlasRegion{g.u0, g.v0, g.u1, g.v1}, color);
     }
-    m_Stats.glyphs += static_cast<int>(m_Glyphs.size());
 }
 
 void GlesDrawer::AddUiItem(const UiDrawItem& item)
@@ -499,17 +553,25 @@ void GlesDrawer::AddUiItem(const UiDrawItem& item)
         return;
     if (item.image)
     {
-        // Named sprites have no pictures yet: an image shows as its colour.
+        // A picture tinted by the image's colour; without one (none named, or unreadable), the plain colour.
+        if (GLuint picture = m_Pictures.Texture(m_Gl, item.image->SpriteName()))
+        {
+            UseTexture(picture, true);
+            AddQuad(item.corners, AtlasRegion{0, 1, 1, 0}, item.color); // pictures are stored top row first
+            return;
+        }
+        UseTexture(0, false);
         AddQuad(item.corners, m_Font.Solid(), item.color);
         return;
     }
     if (!item.text)
         return;
+    UseTexture(0, false);
     const Vector3 across = item.corners[3] - item.corners[0], upwards = item.corners[1] - item.corners[0];
     const float width = across.Magnitude(), height = upwards.Magnitude();
     AddTextOnAxes(item.text->Text(), item.text->FontSize() * item.unitsToPixels, item.text->Alignment(),
                   item.corners[0], Normalised(across, Vector3::Right()), Normalised(upwards, Vector3::Up()),
-                  width, height, item.color);
+                  width, height, item.color, OutlineOf(*item.text, item.unitsToPixels, item.color.a));
 }
 
 // ---- Reading back

@@ -25,6 +25,7 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/SceneDrawList.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/UiPictures.h"
 
 #include <array>
 #include <filesystem>
@@ -57,6 +58,8 @@ public:
     // missing.
     bool Initialise(GlProcLoader loader, const std::filesystem::path& fontFile, std::string& error);
     bool IsInitialised() const { return m_Ready; }
+    // Where UI images' pictures are read from (<folder>/<sprite>.png); without one they show their colour.
+    void SetPictureFolder(std::filesystem::path folder) { m_Pictures.SetFolder(std::move(folder)); }
     // "OpenGL ES 3.2 Mesa ..." and the renderer's name, once initialised.
     const std::string& ContextDescription() const { return m_Description; }
 
@@ -115,10 +118,21 @@ private:
     void FlushSprites(const Matrix4x4& transform);
 
     void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
+    // Quads from here on sample `texture` (0: the atlas), as a picture or as coverage.
+    void UseTexture(GLuint texture, bool picture);
     // Lays text out in a box whose bottom-left corner is `origin` and whose local x and y run along the axes
-    // (one box unit = one axis length).
+    // (one box unit = one axis length). With an outline the glyphs are first drawn `outline` box units
+    // out in eight directions in the outline's colour.
+    struct TextOutline
+    {
+        float width = 0.0f; // box units; 0: none
+        Color color;
+    };
     void AddTextOnAxes(std::string_view text, float em, TextAlignment alignment, Vector3 origin,
-                       Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color);
+                       Vector3 xAxis, Vector3 yAxis, float boxWidth, float boxHeight, Color color,
+                       TextOutline outline);
+    void AddGlyphs(Vector3 origin, Vector3 xAxis, Vector3 yAxis, Color color);
+    static TextOutline OutlineOf(const TextLabel& label, float unitsToBox, float alpha);
     void AddUiItem(const UiDrawItem& item);
     void AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up);
     void AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3 up);
@@ -136,6 +150,7 @@ private:
     ShaderProgram m_SpriteProgram;
     GLint m_SpriteTransform = -1;
     GLint m_SpriteAtlas = -1;
+    GLint m_SpritePicture = -1;
 
     std::array<GpuMesh, 6> m_Meshes{}; // by PrimitiveKind
     GLuint m_InstanceBuffer = 0;
@@ -161,7 +176,15 @@ private:
     std::vector<Blended> m_Blended;            // this frame's blended pass, farthest first
     std::vector<MeshInstanceData> m_Instances; // this pass's instances, in draw order
     std::vector<SpriteVertex> m_Sprites;       // quads waiting for FlushSprites
-    std::vector<GlyphQuad> m_Glyphs;           // one label's layout, reused
+    struct SpriteRun
+    {
+        GLuint texture; // 0: the atlas
+        bool picture;
+        size_t first; // its first vertex in m_Sprites
+    };
+    std::vector<SpriteRun> m_SpriteRuns; // empty: all of m_Sprites samples the atlas
+    UiPictures m_Pictures;
+    std::vector<GlyphQuad> m_Glyphs; // one label's layout, reused
     DrawStats m_Stats;
 };
 } // namespace platform

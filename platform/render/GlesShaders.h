@@ -54,7 +54,7 @@ void main()
 )";
 
 // The atlas holds coverage in its red channel: glyphs, a solid block for plain quads and a soft disc for
-// particles.
+// particles. UI pictures are drawn by the same program with u_Picture set.
 inline constexpr const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec2 a_Uv;
@@ -75,11 +75,13 @@ precision mediump float;
 in vec2 v_Uv;
 in vec4 v_Color;
 uniform sampler2D u_Atlas;
+uniform float u_Picture; // 1: the texture is a picture (RGBA) tinted by the colour; 0: coverage
 out vec4 o_Color;
 void main()
 {
-    float coverage = texture(u_Atlas, v_Uv).r;
-    o_Color = vec4(v_Color.rgb, v_Color.a * coverage);
+    vec4 texel = texture(u_Atlas, v_Uv);
+    vec4 covered = vec4(v_Color.rgb, v_Color.a * texel.r);
+    o_Color = mix(covered, v_Color * texel, u_Picture);
 }
 )";
 } // namespace platform::shaders

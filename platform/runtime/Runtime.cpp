@@ -4,6 +4,7 @@
 #include "platform/analytics/JournalAnalyticsClientA.h"
 #include "platform/analytics/JournalAttributionClientB.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/effects/EffectsTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -20,18 +21,21 @@ void RegisterPlatformTypes()
     RegisterUiTypes();
     RegisterCameraTypes();
     RegisterRenderTypes();
+    RegisterAudioTypes();
 }
 
 Runtime::Runtime(const RuntimeConfig& config)
     : engine(EngineConfig{config.seed}), input(engine), ui(engine), physics(engine),
       animation(engine, config.contentRoot), effects(engine), cameras(engine),
+      audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio"),
       content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder)
 {
     RegisterPlatformTypes();
     // Every facility takes part in the frame in the order built above; adding twice keeps the first place.
     for (EngineSystem* system : std::initializer_list<EngineSystem*>{&input, &ui, &physics, &animation, &effects,
-                                                                     &cameras, &scenes})
+                                                                     &cameras, &audio, &scenes})
         engine.AddSystem(*system);
+    audio.SetDevice(&audioRecorder);
 
     World& world = engine.GetWorld();
     AnalyticsClientA* clientA = config.clientA;

@@ -5,6 +5,8 @@
 #include "platform/analytics/AnalyticsClientA.h"
 #include "platform/analytics/AttributionClientB.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioDevice.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/effects/EffectsSystem.h"
 #include "platform/input/Input.h"
@@ -51,12 +53,16 @@ public:
 
     // Declared in the order they are built, which is also each phase's order in the frame.
     Engine engine;
+    // The silent output that audio starts with: it records what played. Front-ends with sound hand the
+    // audio system their own device.
+    RecordingAudioDevice audioRecorder;
     Input input;
     UiSystem ui;
     PhysicsWorld physics;
     AnimationSystem animation;
     EffectsSystem effects;
     CameraSystem cameras;
+    AudioSystem audio; // clips from the content root's audio/
     ContentLibrary content;
     Scenes scenes;
     std::unique_ptr<Settings> settings;

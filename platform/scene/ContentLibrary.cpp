@@ -1,8 +1,11 @@
 // Loading templates and resources by name.
 #include "platform/scene/ContentLibrary.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
+
+#include <algorithm>
 
 namespace platform
 {
@@ -42,18 +45,34 @@ ReferenceSources ContentLibrary::Sources()
     return sources;
 }
 
+const Json* ContentLibrary::ParsedFile(const std::filesystem::path& relative, std::vector<std::string>& problems)
+{
+    std::filesystem::path file = m_Root / relative;
+    std::string key = file.generic_string();
+    if (auto it = m_Parsed.find(key); it != m_Parsed.end())
+        return it->second.get();
+    std::vector<std::string> fileProblems;
+    auto document = std::make_unique<const Json>(ParseJsonFile(file, fileProblems));
+    if (!fileProblems.empty())
+    {
+        problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
+        return nullptr;
+    }
+    return m_Parsed.emplace(key, std::move(document)).first->second.get();
+}
+
 SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::string>& problems)
 {
     if (auto it = m_Templates.find(name); it != m_Templates.end() && it->second)
         return it->second.Get();
     if (!IsSafeName(name))
     {
-        problems.push_back("template name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("template name " + Quote(name) + " may hold only letters, digits, _ and -");
         return nullptr;
     }
     if (m_Loading.count(name))
     {
-        problems.push_back("template \"" + name + "\" contains itself");
+        problems.push_back("template " + Quote(name) + " contains itself");
         return nullptr;
     }
     std::filesystem::path file = m_Root / "templates" / (name + ".json");
@@ -92,7 +111,16 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         return it->second.get();
     if (!IsSafeName(name))
     {
-        problems.push_back("resource name \"" + name + "\" may hold only letters, digits, _ and -");
+        problems.push_back("resource name " + Quote(name) + " may hold only letters, digits, _ and -");
+        return nullptr;
+    }
+    if (std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name) != m_LoadingResources.end())
+    {
+        std::string loop;
+        for (auto it = std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name);
+             it != m_LoadingResources.end(); ++it)
+            loop += *it + " -> ";
+        problems.push_back("resource \"" + name + "\" refers to itself: " + loop + name);
         return nullptr;
     }
     std::filesystem::path file = m_Root / "resources" / (name + ".json");
@@ -117,13 +145,13 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type || type->kind != TypeInfo::Kind::Asset || !type->makeAsset)
     {
-        ctx.Problem("type", "unknown resource type \"" + typeName + "\"");
+        ctx.Problem("type", "unknown resource type " + Quote(typeName));
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         return nullptr;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
-            ctx.Problem(it.key(), "unknown key");
+            ctx.Problem(PathKey(it.key()), "unknown key");
 
     std::unique_ptr<Asset> asset = type->makeAsset();
     asset->SetName(name);
@@ -131,10 +159,17 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
     if (document.contains("fields"))
     {
         PathScope scope(ctx, "fields");
-        detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+        try
+        {
+            detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+        }
+        catch (const std::exception& e)
+        {
+            ctx.Problem(std::string("cannot be read: ") + e.what());
+        }
     }
     // References in a resource may point at templates and other resources only.
-    ReferenceSources sources = Sources();
+    m_LoadingResources.push_back(name);
     for (auto& pending : ctx.Pending())
     {
         RefTarget target;
@@ -162,8 +197,9 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         if (error.empty())
             error = pending.assign(target);
         if (!error.empty())
-            ctx.Problem(pending.path, "reference \"" + text + "\": " + error);
+            ctx.Problem(pending.path, "reference " + Quote(text) + ": " + error);
     }
+    m_LoadingResources.pop_back();
     if (!ctx.Ok())
     {
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());

@@ -42,6 +42,11 @@ public:
     // Sources for reading files that refer to templates and resources.
     ReferenceSources Sources();
 
+    // A content file (a path inside the content folder) as parsed JSON, read and parsed on first use and
+    // kept: a level change builds its scene from the kept document instead of reading the file again.
+    // Null with the problems when the file cannot be read or parsed; such a file is tried again next time.
+    const Json* ParsedFile(const std::filesystem::path& relative, std::vector<std::string>& problems);
+
 private:
 
     World& m_World;
@@ -49,5 +54,7 @@ private:
     std::unordered_map<std::string, Ref<SceneObject>> m_Templates;
     std::unordered_map<std::string, std::unique_ptr<Asset>> m_Resources;
     std::set<std::string> m_Loading; // names being read now, to catch templates that contain themselves
+    std::vector<std::string> m_LoadingResources; // resources resolving their references now, outermost first
+    std::unordered_map<std::string, std::unique_ptr<const Json>> m_Parsed; // by generic path
 };
 } // namespace platform

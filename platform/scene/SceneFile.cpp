@@ -1,12 +1,14 @@
 // Reading scene and template files into objects through the type registry, and writing them back.
 #include "platform/scene/SceneFile.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform
@@ -66,6 +68,21 @@ private:
     Component* ComponentNamed(SceneObject& object, const std::string& typeText, std::string& error);
     void Discard();
 
+    // A reader that trips over the document (a value of a type it did not expect) costs the file, never
+    // the game: the exception becomes a problem at the path being read.
+    template <class Read>
+    void Guarded(Read&& read)
+    {
+        try
+        {
+            read();
+        }
+        catch (const std::exception& e)
+        {
+            m_Ctx.Problem(std::string("cannot be read: ") + e.what());
+        }
+    }
+
     World& m_World;
     ReadContext m_Ctx;
     BuildAs m_As;
@@ -78,8 +95,9 @@ private:
 LoadResult Reader::Run(const Json& document)
 {
     LoadResult result;
-    if (CheckTop(document))
-    {
+    Guarded([&] {
+        if (!CheckTop(document))
+            return;
         CollectEntries(document["objects"]);
         CreateObjects();
         LinkParents();
@@ -92,7 +110,7 @@ LoadResult Reader::Run(const Json& document)
             ApplyChildOverrides(e);
         }
         ResolveReferences();
-    }
+    });
     if (!m_Ctx.Ok())
     {
         Discard();
@@ -118,7 +136,7 @@ bool Reader::CheckTop(const Json& document)
     }
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "objects" && it.key() != "comment")
-            m_Ctx.Problem(it.key(), "unknown key (expected \"objects\")");
+            m_Ctx.Problem(PathKey(it.key()), "unknown key (expected \"objects\")");
     if (!document.contains("objects") || !document["objects"].is_array())
     {
         m_Ctx.Problem("objects", "expected an array of objects");
@@ -141,7 +159,7 @@ void Reader::CollectEntries(const Json& objects)
         }
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.count(it.key()))
-                m_Ctx.Problem(path + "." + it.key(), "unknown key");
+                m_Ctx.Problem(path + "." + PathKey(it.key()), "unknown key");
         if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty())
         {
             m_Ctx.Problem(path + ".id", "every object needs a non-empty string id");
@@ -150,12 +168,12 @@ void Reader::CollectEntries(const Json& objects)
         std::string id = o["id"].get<std::string>();
         if (id.find_first_of("#@$/.[]") != std::string::npos)
         {
-            m_Ctx.Problem(path + ".id", "id \"" + id + "\" may not contain any of # @ $ / . [ ]");
+            m_Ctx.Problem(path + ".id", "id " + Quote(id) + " may not contain any of # @ $ / . [ ]");
             continue;
         }
         if (auto seen = firstSeen.find(id); seen != firstSeen.end())
         {
-            m_Ctx.Problem(path + ".id", "duplicate id \"" + id + "\" (first used at " + seen->second + ")");
+            m_Ctx.Problem(path + ".id", "duplicate id " + Quote(id) + " (first used at " + seen->second + ")");
             continue;
         }
         firstSeen[id] = path;
@@ -184,7 +202,7 @@ void Reader::CreateObjects()
             if (!original)
             {
                 if (problems.empty())
-                    m_Ctx.Problem(e.path + ".template", "unknown template \"" + templateName + "\"");
+                    m_Ctx.Problem(e.path + ".template", "unknown template " + Quote(templateName));
                 continue;
             }
             e.object = &m_World.CopyDormant(*original, nullptr);
@@ -236,13 +254,13 @@ void Reader::LinkParents()
         auto it = m_Ids.find(p.get<std::string>());
         if (it == m_Ids.end())
         {
-            m_Ctx.Problem(path, "no object has id \"" + p.get<std::string>() + "\"");
+            m_Ctx.Problem(path, "no object has id " + Quote(p.get<std::string>()));
             continue;
         }
         Transform& parent = it->second->GetTransform();
         if (parent.IsChildOf(e.object->GetTransform()))
         {
-            m_Ctx.Problem(path, "parenting to \"" + p.get<std::string>() + "\" would make a loop");
+            m_Ctx.Problem(path, "parenting to " + Quote(p.get<std::string>()) + " would make a loop");
             continue;
         }
         e.object->GetTransform().SetParent(&parent, false);
@@ -254,12 +272,12 @@ void Reader::ApplyProperties(SceneObject& object, const Json& json, bool isOverr
     if (isOverride)
         for (auto it = json.begin(); it != json.end(); ++it)
             if (!kOverrideKeys.count(it.key()))
-                m_Ctx.Problem(m_Ctx.Path() + "." + it.key(), "unknown key");
+                m_Ctx.Problem(m_Ctx.Path() + "." + PathKey(it.key()), "unknown key");
     auto read = [&](const char* key, auto&& apply) {
         if (!json.contains(key))
             return;
         PathScope scope(m_Ctx, key);
-        apply(json[key]);
+        Guarded([&] { apply(json[key]); });
     };
     read("name", [&](const Json& v) {
         if (!v.is_string())
@@ -313,12 +331,12 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
         const TypeInfo* type = TypeRegistry::Global().Find(typeName);
         if (!type || type->kind != TypeInfo::Kind::Component)
         {
-            m_Ctx.Problem("unknown component type \"" + typeName + "\"");
+            m_Ctx.Problem("unknown component type " + Quote(typeName));
             continue;
         }
         if (typeName == "Transform" || !type->makeComponent)
         {
-            m_Ctx.Problem("\"" + typeName + "\" cannot be added from a file (the pose goes in position, rotation, scale)");
+            m_Ctx.Problem(Quote(typeName) + " cannot be added from a file (the pose goes in position, rotation, scale)");
             continue;
         }
         // Template instances: the n-th entry of a type overrides the n-th component of that type.
@@ -339,7 +357,7 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
         {
             if (it.key() == "type" || it.key() == "comment")
                 continue;
-            PathScope fieldScope(m_Ctx, it.key());
+            PathScope fieldScope(m_Ctx, PathKey(it.key()));
             if (it.key() == "enabled")
             {
                 if (!it->is_boolean())
@@ -354,7 +372,7 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
                 m_Ctx.Problem("unknown field of " + typeName);
                 continue;
             }
-            field->read(owner, it.value(), m_Ctx);
+            Guarded([&] { field->read(owner, it.value(), m_Ctx); });
         }
         if (type->Overrides(Hook::OnAfterDeserialize))
         {
@@ -379,11 +397,11 @@ void Reader::ApplyChildOverrides(const Entry& entry)
         return m_Ctx.Problem("expected {\"<inner id>\": {...}}");
     for (auto it = children.begin(); it != children.end(); ++it)
     {
-        PathScope child(m_Ctx, it.key());
+        PathScope child(m_Ctx, PathKey(it.key()));
         auto found = m_Ids.find(entry.id + "." + it.key());
         if (found == m_Ids.end())
         {
-            m_Ctx.Problem("the template has no object with id \"" + it.key() + "\"");
+            m_Ctx.Problem("the template has no object with id " + Quote(it.key()));
             continue;
         }
         if (!it->is_object())
@@ -412,21 +430,21 @@ Component* Reader::ComponentNamed(SceneObject& object, const std::string& typeTe
         }
         if (index < 0 || typeText.back() != ']')
         {
-            error = "bad component index in \"" + typeText + "\"";
+            error = "bad component index in " + Quote(typeText);
             return nullptr;
         }
     }
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type)
     {
-        error = "unknown component type \"" + typeName + "\"";
+        error = "unknown component type " + Quote(typeName);
         return nullptr;
     }
     int seen = 0;
     for (const auto& c : object.Components())
         if (&c->Type() == type && seen++ == index)
             return c.get();
-    error = "object \"" + object.FileId() + "\" has no " + typeText;
+    error = "object " + Quote(object.FileId()) + " has no " + typeText;
     return nullptr;
 }
 
@@ -441,7 +459,7 @@ std::string Reader::Resolve(const std::string& text, RefTarget& target)
         std::vector<std::string> problems;
         target.asset = m_Sources.findResource ? m_Sources.findResource(body, problems) : nullptr;
         if (!target.asset)
-            return problems.empty() ? "no resource named \"" + body + "\"" : problems.front();
+            return problems.empty() ? "no resource named " + Quote(body) : problems.front();
         return {};
     }
     if (kind != '#' && kind != '@')
@@ -453,7 +471,7 @@ std::string Reader::Resolve(const std::string& text, RefTarget& target)
     {
         auto it = m_Ids.find(name);
         if (it == m_Ids.end())
-            return "no object has id \"" + name + "\"";
+            return "no object has id " + Quote(name);
         object = it->second;
     }
     else
@@ -461,7 +479,7 @@ std::string Reader::Resolve(const std::string& text, RefTarget& target)
         std::vector<std::string> problems;
         object = m_Sources.findTemplate ? m_Sources.findTemplate(name, problems) : nullptr;
         if (!object)
-            return problems.empty() ? "unknown template \"" + name + "\"" : problems.front();
+            return problems.empty() ? "unknown template " + Quote(name) : problems.front();
     }
     target.object = object;
     if (slash != std::string::npos)
@@ -483,7 +501,7 @@ void Reader::ResolveReferences()
         if (error.empty())
             error = pending.assign(target);
         if (!error.empty())
-            m_Ctx.Problem(pending.path, "reference \"" + pending.text + "\": " + error);
+            m_Ctx.Problem(pending.path, "reference " + Quote(pending.text) + ": " + error);
     }
 }
 
@@ -495,21 +513,61 @@ void Reader::Discard()
 }
 } // namespace
 
+namespace
+{
+// The library's document builder, remembering where the text went wrong: a number too large for a double
+// fails with an error that carries no place of its own.
+class PlacedDocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Json>
+{
+public:
+    explicit PlacedDocumentBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& error)
+    {
+        failedAt = position;
+        syntax = std::is_same_v<Exception, nlohmann::detail::parse_error>;
+        message = error.what();
+        return json_sax_dom_parser::parse_error(position, lastToken, error);
+    }
+
+    std::size_t failedAt = 0;
+    bool syntax = true;
+    std::string message;
+};
+} // namespace
+
+// The parser's messages quote the token they stopped at, which may be a whole long string.
+constexpr std::size_t kParserMessageLimit = 200;
+
 Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems)
 {
+    Json document;
+    PlacedDocumentBuilder builder(document);
     try
     {
-        return Json::parse(text);
+        if (Json::sax_parse(text, &builder))
+            return document;
+        problems.push_back(fileName + (builder.syntax ? ": malformed JSON at " : ": unreadable JSON at ") +
+                           LineAndColumn(text, builder.failedAt) + ": " + Shortened(builder.message, kParserMessageLimit));
     }
-    catch (const Json::parse_error& e)
+    catch (const std::exception& e)
     {
-        problems.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, e.byte) + ": " + e.what());
+        // Only running out of memory gets here; the file still gets a line of its own.
+        problems.push_back(fileName + ": cannot be read: " + e.what());
     }
     return Json();
 }
 
 Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems)
 {
+    // A folder opens like a file here and reads as nothing, which would pass for malformed JSON.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+    {
+        problems.push_back(file.generic_string() + ": is a directory, not a JSON file");
+        return Json();
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {

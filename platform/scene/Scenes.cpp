@@ -86,12 +86,12 @@ bool Scenes::Load(int buildIndex)
     else
     {
         std::filesystem::path file = m_Content.Root() / m_Files[static_cast<size_t>(buildIndex)];
-        Json document = ParseJsonFile(file, m_LastProblems);
-        if (m_LastProblems.empty())
+        const Json* document = m_Content.ParsedFile(m_Files[static_cast<size_t>(buildIndex)], m_LastProblems);
+        if (document)
         {
             World& world = m_Engine.GetWorld();
             LoadResult result =
-                ReadObjects(world, document, file.generic_string(), BuildAs::Scene, m_Content.Sources());
+                ReadObjects(world, *document, file.generic_string(), BuildAs::Scene, m_Content.Sources());
             if (result.Ok())
             {
                 // Everything but the kept objects goes; then the new scene wakes, all of it before any Start.

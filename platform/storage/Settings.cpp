@@ -2,6 +2,7 @@
 // none throws.
 #include "platform/storage/Settings.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
 #include "platform/storage/StoreWrites.h"
 
@@ -12,9 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,11 +95,6 @@ std::string Described(const Json& value)
     return fmt::format("{} {}", value.is_array() || value.is_object() ? "an" : "a", value.type_name());
 }
 
-std::string Quoted(const std::string& key)
-{
-    return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 fs::path FolderOf(const fs::path& file)
 {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -151,6 +150,42 @@ int SyncFolder(const fs::path& folder)
     return errno == EINVAL ? 0 : errno;
 }
 
+// The temporary files' names: "<file>.tmp-" and the six characters mkstemp puts in place of the X's.
+constexpr const char* kTemporarySuffix = ".tmp-XXXXXX";
+
+bool IsTemporaryName(const std::string& name, const std::string& fileName)
+{
+    const std::string prefix = fileName + ".tmp-";
+    return name.size() == fileName.size() + std::strlen(kTemporarySuffix) &&
+           name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A write cut short by a crash or a kill leaves its temporary file behind; nothing else will ever remove
+// it. Only regular files with exactly our names go, never what a link points at.
+void RemoveLeftoverTemporaryFiles(const fs::path& file)
+{
+    const fs::path folder = FolderOf(file);
+    const std::string fileName = file.filename().string();
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return; // a missing or unreadable folder holds nothing we can tidy
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsTemporaryName(entry->d_name, fileName))
+            leftovers.emplace_back(entry->d_name);
+    ::closedir(listing);
+
+    for (const std::string& name : leftovers)
+    {
+        const fs::path path = folder / name;
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+}
+
 int CreateTemporaryFile(std::string& path)
 {
     const std::string pattern = path;
@@ -165,7 +200,7 @@ int CreateTemporaryFile(std::string& path)
 WriteOutcome ReplaceDurably(const fs::path& file, const std::string& text)
 {
     const fs::path folder = FolderOf(file);
-    std::string temporaryPath = file.string() + ".tmp-XXXXXX";
+    std::string temporaryPath = file.string() + kTemporarySuffix;
     int fd = CreateTemporaryFile(temporaryPath);
     // A missing folder, or a file standing where one of its parents belongs: making the folder either
     // fixes it or says exactly what is in the way.
@@ -214,15 +249,14 @@ std::string ValueProblem(const std::string& key, const Json& value)
         // Integers too long for 64 bits are read as floating point; they are still whole numbers.
         const double number = value.get<double>();
         if (std::isfinite(number) && std::trunc(number) == number && (number < kMin || number > kMax))
-            return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key),
-                               value.dump());
-        return fmt::format("key {} holds {}, not an integer", Quoted(key), value.dump());
+            return fmt::format("key {} holds {}, outside the 32-bit integer range", Quote(key), value.dump());
+        return fmt::format("key {} holds {}, not an integer", Quote(key), value.dump());
     }
     else
-        return fmt::format("key {} holds {}, not an integer", Quoted(key), Described(value));
+        return fmt::format("key {} holds {}, not an integer", Quote(key), Described(value));
 
     if (outOfRange)
-        return fmt::format("key {} holds {}, outside the 32-bit integer range", Quoted(key), value.dump());
+        return fmt::format("key {} holds {}, outside the 32-bit integer range", Quote(key), value.dump());
     return {};
 }
 
@@ -244,7 +278,8 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
         const auto tagEnd = message.find("] ");
         if (tagEnd != std::string::npos)
             message.erase(0, tagEnd + 2);
-        return fmt::format("not valid JSON: {}", message);
+        // The message quotes the token the parser stopped at, which may be a whole long string.
+        return fmt::format("not valid JSON: {}", Shortened(message, 200));
     }
     if (!root.is_object())
         return fmt::format("holds {} instead of an object of key to integer", Described(root));
@@ -262,6 +297,7 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
 
 Settings::Settings(std::filesystem::path file) : m_File(std::move(file))
 {
+    RemoveLeftoverTemporaryFiles(m_File);
     Load();
 }
 
@@ -291,6 +327,25 @@ void Settings::SetInt(const std::string& key, int value)
     m_Saved = Save();
 }
 
+void Settings::SetInts(const std::vector<std::pair<std::string, int>>& values)
+{
+    bool changed = false;
+    for (const auto& [key, value] : values)
+    {
+        auto [it, added] = m_Values.try_emplace(key, value);
+        changed = changed || added || it->second != value;
+        it->second = value;
+    }
+    if (!changed && m_Saved)
+        return; // already on disk
+    if (m_KeepFileUntouched)
+    {
+        m_Saved = false;
+        return;
+    }
+    m_Saved = Save();
+}
+
 void Settings::Load()
 {
     struct stat info
@@ -300,8 +355,8 @@ void Settings::Load()
     {
         if (errno == ENOENT)
             return; // first launch: nothing stored yet
-        Log::Error(fmt::format("Settings file \"{}\" cannot be reached ({}); settings start empty",
-                               m_File.string(), ErrorText(errno)));
+        // What cannot be looked at may hold the player's progress: never write over it.
+        RunFromMemory(fmt::format("cannot be reached ({}), so it is left as it is", ErrorText(errno)));
         return;
     }
     if (S_ISDIR(info.st_mode))
@@ -322,7 +377,8 @@ void Settings::Load()
     std::string text;
     if (const int error = ReadWholeFile(m_File, text))
     {
-        SetAside(fmt::format("cannot be read ({})", ErrorText(error)));
+        // Permissions or a failing disk say nothing about what the file holds: it is not corrupt.
+        RunFromMemory(fmt::format("cannot be read ({}), so it is left as it is", ErrorText(error)));
         return;
     }
     const std::string problem = ParseValues(text, m_Values);
@@ -345,12 +401,17 @@ void Settings::SetAside(const std::string& problem)
     }
 
     const std::string reason = aside.empty() ? "every spare name is taken" : ErrorText(errno);
-    // Saving now would replace the only copy of what the player had, so nothing is written this run.
+    RunFromMemory(fmt::format("{}; it cannot be moved aside ({}), so it is left as it is", problem, reason));
+}
+
+// Saving would replace the only copy of what the player had, so nothing is written this run.
+void Settings::RunFromMemory(const std::string& why)
+{
     m_KeepFileUntouched = true;
     m_Saved = false;
-    Log::Error(fmt::format("Settings file \"{}\" {}; it cannot be moved aside ({}), so it is left as it is, "
-                           "settings start empty and changes are kept for this run only",
-                           m_File.string(), problem, reason));
+    Log::Error(
+        fmt::format("Settings file \"{}\" {}; settings start empty and changes are kept for this run only",
+                    m_File.string(), why));
 }
 
 std::filesystem::path Settings::FreeAsideName() const

@@ -4,14 +4,19 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
 // Reads and writes are synchronous and main-thread only; a value written reads back at once.
 //
-// The file is loaded when the store is made. A missing file is an empty store. A file that cannot be used
-// (bad JSON, not an object, a value that is not a 32-bit integer, a read error) is moved aside beside it as
-// "<name>.corrupt-N", reported once with one error line, and the store starts empty.
+// The file is loaded when the store is made. A missing file is an empty store. A corrupt file (bad JSON,
+// not an object, a value that is not a 32-bit integer) is moved aside beside it as "<name>.corrupt-N",
+// reported once with one error line, and the store starts empty. A file that cannot be read (permissions,
+// a disk error) may be whole: it is reported and left as it is, and the store runs from memory for the
+// rest of the run without ever writing over it. Temporary files that earlier writes left behind (a crash
+// or a kill mid-write) are removed.
 //
 // Every SetInt rewrites the whole file through a temporary file in the same folder (written, synced,
 // renamed over the old one, folder synced), so a crash or power loss leaves either the old file or the new
@@ -30,6 +35,9 @@ public:
     int GetInt(const std::string& key, int defaultValue = 0) const;
     // Never throws; see the class comment for what happens when the file cannot be written.
     void SetInt(const std::string& key, int value);
+    // Several values at once, as SetInt of each in order would leave them, with one write of the file (a
+    // first launch setting up every key pays for one durable write, not one a key).
+    void SetInts(const std::vector<std::pair<std::string, int>>& values);
     bool HasKey(const std::string& key) const;
 
     const std::filesystem::path& File() const { return m_File; }
@@ -39,6 +47,7 @@ public:
 private:
     void Load();
     void SetAside(const std::string& problem);
+    void RunFromMemory(const std::string& why);
     std::filesystem::path FreeAsideName() const;
     bool Save();
     void ReportWriteFailure(const std::string& reason);
@@ -47,7 +56,8 @@ private:
     std::map<std::string, int> m_Values; // sorted, so the file's key order never depends on write order
     bool m_Saved = true;
     std::string m_LastWriteFailure; // the failure already reported; empty once a write succeeds
-    // Set when a corrupt file could not be moved aside: writing would replace it, so values stay in memory.
+    // Set when the file could not be read, or was corrupt and could not be moved aside: writing would
+    // replace it, so values stay in memory.
     bool m_KeepFileUntouched = false;
 };
 } // namespace platform

@@ -20,12 +20,12 @@ public:
     SceneObject* SelectedObject() const
     {
         EventSystem* system = m_System.Get();
-        return system ? system->CurrentSelectedGameObject() : nullptr;
+        return system ? system->SelectedObject() : nullptr;
     }
     void SetSelectedObject(SceneObject* object)
     {
         if (EventSystem* system = m_System.Get())
-            system->SetSelectedGameObject(object);
+            system->SetSelectedObject(object);
     }
 
     bool Used() const { return m_Used; }

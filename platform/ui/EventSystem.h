@@ -19,9 +19,9 @@ public:
     // Null when the world has no enabled EventSystem.
     static EventSystem* Current(const World& world);
 
-    SceneObject* CurrentSelectedGameObject() const { return m_Selected.Get(); }
+    SceneObject* SelectedObject() const { return m_Selected.Get(); }
     // Null clears the selection.
-    void SetSelectedGameObject(SceneObject* object) { m_Selected = Ref<SceneObject>(object); }
+    void SetSelectedObject(SceneObject* object) { m_Selected = Ref<SceneObject>(object); }
 
     void OnEnable() override;
     void OnDisable() override;

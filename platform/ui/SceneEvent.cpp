@@ -1,6 +1,7 @@
 // SceneEvent: calling persistent listeners by name, and reading, writing and copying them.
 #include "platform/ui/SceneEvent.h"
 
+#include "platform/log/Excerpt.h"
 #include "platform/object/SceneObject.h"
 
 #include <fmt/core.h>
@@ -20,7 +21,7 @@ std::string ArgumentText(const MethodArg& arg)
             if constexpr (std::is_same_v<V, std::monostate>)
                 return "none";
             else if constexpr (std::is_same_v<V, std::string>)
-                return "\"" + v + "\"";
+                return Quote(v);
             else
                 return fmt::format("{}", v);
         },
@@ -34,7 +35,7 @@ std::string CheckListener(const Component& target, const std::string& method, bo
     const TypeInfo& type = target.Type();
     const MethodInfo* info = type.FindMethod(method);
     if (!info)
-        return type.name + " has no method \"" + method + "\" that scene data may call";
+        return type.name + " has no method " + Quote(method) + " that scene data may call";
     if (info->arity == 0 && hasArgument)
         return type.name + "." + method + " takes no argument, but the listener gives one";
     if (info->arity == 1 && !hasArgument && !eventPassesArgument)
@@ -110,7 +111,7 @@ void InvokePersistent(const PersistentListener& listener, const MethodArg& event
     const MethodInfo* info = target->Type().FindMethod(listener.method);
     if (!info)
     {
-        Log::Error("event listener: " + target->Type().name + " has no method \"" + listener.method + "\"",
+        Log::Error("event listener: " + target->Type().name + " has no method " + Quote(listener.method),
                    target);
         return;
     }

@@ -3,6 +3,9 @@
 // A world-space label stands at its object's world position and faces the camera; it needs no canvas or
 // UiRect, and one line of it is fontSize / 10 world units tall (times its world scale). A canvas label's
 // fontSize is in canvas units.
+//
+// An outline (outlineWidth above 0) draws the text in outlineColor around every glyph, under the text, so it
+// reads on any background; its width is in the label's own units (canvas units, or world units / 10).
 #pragma once
 
 #include "platform/object/Serialization.h"
@@ -47,6 +50,11 @@ public:
     TextAlignment Alignment() const { return m_Alignment; }
     void SetAlignment(TextAlignment alignment) { m_Alignment = alignment; }
     bool WorldSpace() const { return m_WorldSpace; }
+    Color OutlineColor() const { return m_OutlineColor; }
+    void SetOutlineColor(Color color) { m_OutlineColor = color; }
+    float OutlineWidth() const { return m_OutlineWidth; }
+    void SetOutlineWidth(float width) { m_OutlineWidth = width; }
+    bool HasOutline() const { return m_OutlineWidth > 0.0f && m_OutlineColor.a > 0.0f; }
     void SetWorldSpace(bool world);
 
     void OnEnable() override;
@@ -59,6 +67,8 @@ public:
             .Field("fontSize", &TextLabel::m_FontSize)
             .Field("alignment", &TextLabel::m_Alignment)
             .Field("worldSpace", &TextLabel::m_WorldSpace)
+            .Field("outlineColor", &TextLabel::m_OutlineColor)
+            .Field("outlineWidth", &TextLabel::m_OutlineWidth)
             .Field("raycastTarget", &TextLabel::m_RaycastTarget);
     }
 
@@ -67,5 +77,7 @@ private:
     float m_FontSize = 36.0f;
     TextAlignment m_Alignment = TextAlignment::Center;
     bool m_WorldSpace = false;
+    Color m_OutlineColor = Color::Black(); // its alpha is multiplied by the label's own when drawn
+    float m_OutlineWidth = 0.0f;           // = 0: no outline
 };
 } // namespace platform

@@ -161,7 +161,7 @@ void UiSystem::Press(Vector2 point)
     UiButton* button = ButtonAt(point);
     m_Pressed = Ref<UiButton>(button);
     if (EventSystem* events = EventSystem::Current(m_Engine.GetWorld()))
-        events->SetSelectedGameObject(button && button->IsInteractable() ? &button->Object() : nullptr);
+        events->SetSelectedObject(button && button->IsInteractable() ? &button->Object() : nullptr);
 }
 
 void UiSystem::Release(Vector2 point, bool canceled)

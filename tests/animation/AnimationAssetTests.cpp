@@ -2,6 +2,8 @@
 // controllers doing nothing; controllers are stored in scene files by their asset name.
 #include "tests/animation/AnimationTestScene.h"
 
+#include "platform/animation/AnimatorController.h"
+
 #include "platform/log/Log.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/SceneFile.h"
@@ -141,5 +143,37 @@ TEST(AnimationAssetTest, ControllersAreStoredInSceneFilesByAssetName)
     SceneObject& copy = scene.World().Instantiate(walker);
     EXPECT_EQ(copy.GetComponent<AnimationController>()->ControllerName(), "Walker");
     EXPECT_EQ(scene.system.ControllerCount(), 2) << "a copy joins the animation step";
+}
+
+// A name of any length costs a problem line a few dozen characters.
+TEST(AnimationAssetTest, ProblemLinesQuoteOnlyTheStartOfHugeNames)
+{
+    const std::string huge(1 << 20, 'n');
+    const std::string cut = "\"" + huge.substr(0, 40) + "...\" (1048576 bytes)";
+    struct Case
+    {
+        std::string name, text, problem;
+    };
+    const Case cases[] = {
+        {"unknown state",
+         R"({"layers": [{"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": ")" + huge +
+             R"("}]}]})",
+         "c.json: layers[0].transitions[0].to: no state of this layer is called " + cut},
+        {"unknown parameter type",
+         R"({"parameters": [{"name": "Start", "type": ")" + huge +
+             R"("}], "layers": [{"states": [{"name": "Idle"}]}]})",
+         "c.json: parameters[0].type: unknown parameter type " + cut + " (\"bool\" or \"float\")"},
+    };
+    for (const Case& c : cases)
+    {
+        ReadContext ctx("c.json");
+        std::vector<std::string> problems;
+        const Json document = ParseJsonText(c.text, "c.json", problems);
+        ASSERT_TRUE(problems.empty()) << c.name;
+        EXPECT_EQ(AnimatorController::Read(document, "c", ctx, [](const std::string&) { return nullptr; }),
+                  nullptr)
+            << c.name;
+        EXPECT_THAT(ctx.Problems(), ::testing::ElementsAre(c.problem)) << c.name;
+    }
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 using fusebolt_test::AnimationScene;
 
@@ -311,5 +313,39 @@ TEST(AnimationPlaybackTest, WithoutTheSystemAControllerDoesNothing)
     EXPECT_FALSE(c.GetBool("Start"));
     EXPECT_EQ(c.LayerCount(), 0);
     EXPECT_EQ(c.GetCurrentStateInfo().name, "");
+}
+} // namespace
+
+namespace
+{
+TEST(AnimationPlaybackTest, AWildSpeedCountsCyclesInsteadOfOverflowing)
+{
+    AnimationScene scene;
+    SceneObject& runner = scene.Object("Runner");
+    scene.Log(runner, "log");
+    AnimationController& controller = scene.Animate(runner, "WildSpeed");
+    scene.Tick();
+    AnimationStateInfo info = controller.GetCurrentStateInfo();
+    ASSERT_TRUE(info.IsName("Wild"));
+    EXPECT_GT(info.normalizedTime, 1e18f) << "billions of cycles in one frame";
+    EXPECT_TRUE(std::isfinite(info.normalizedTime));
+    // Only the last few cycles of a step are played, so its events stay few.
+    EXPECT_GT(fusebolt_test::EventJournal().size(), 0u);
+    EXPECT_LE(fusebolt_test::EventJournal().size(), 3u * 18u);
+
+    float before = info.normalizedTime;
+    fusebolt_test::EventJournal().clear();
+    scene.Tick(30);
+    EXPECT_GE(controller.GetCurrentStateInfo().normalizedTime, before) << "the count never wraps around";
+    EXPECT_LE(fusebolt_test::EventJournal().size(), 30u * 3u * 18u);
+
+    // A parameter can push the speed past what a float holds: the state holds still rather than spin.
+    controller.SetFloat("boost", 1e30f);
+    controller.Play("Boosted");
+    scene.Tick(3);
+    info = controller.GetCurrentStateInfo();
+    ASSERT_TRUE(info.IsName("Boosted"));
+    EXPECT_TRUE(std::isfinite(info.normalizedTime));
+    EXPECT_GE(info.normalizedTime, 0.0f);
 }
 } // namespace

@@ -48,15 +48,18 @@ protected:
         return out;
     }
     // Every event of every clip the controller plays is a method the receiving component registered.
-    void ExpectEventsReach(const std::string& controllerName, const std::string& receiver)
+    // `sound`, when given, is a second receiver beside it (an AudioSource on the same object).
+    void ExpectEventsReach(const std::string& controllerName, const std::string& receiver,
+                           const std::string& sound = "")
     {
         auto controller = Controller(controllerName);
         const platform::TypeInfo* type = platform::TypeRegistry::Global().Find(receiver);
         ASSERT_NE(type, nullptr) << receiver;
+        const platform::TypeInfo* second = sound.empty() ? nullptr : platform::TypeRegistry::Global().Find(sound);
         for (const auto& layer : controller->Layers())
             for (const auto& state : layer.states)
                 for (const std::string& method : Methods(state.clip.get()))
-                    EXPECT_NE(type->FindMethod(method), nullptr)
+                    EXPECT_TRUE(type->FindMethod(method) || (second && second->FindMethod(method)))
                         << controllerName << ": " << receiver << "." << method;
     }
     static bool HasBool(const platform::AnimatorController& controller, const std::string& name)
@@ -136,11 +139,30 @@ TEST_F(AnimationContentTest, EachTierBlowsTheFirstStepsInOrderThenShowsTheWinScr
         EXPECT_FALSE(clip->IsLooping());
         std::vector<std::string> expected(steps.begin(), steps.begin() + static_cast<long>(k) + 1);
         expected.push_back("ShowUI");
-        EXPECT_EQ(Methods(clip), expected);
-        for (size_t i = 1; i < clip->Events().size(); ++i)
-            EXPECT_LT(clip->Events()[i - 1].time, clip->Events()[i].time);
+        // Each detonation also sounds its own blast, at the same moment, through the rig's AudioSource.
+        std::vector<const platform::AnimationEvent*> boom;
+        std::vector<std::string> methods;
+        std::vector<std::string> blasts;
+        for (const auto& e : clip->Events())
+        {
+            if (e.method == "PlayClip")
+            {
+                ASSERT_FALSE(boom.empty());
+                EXPECT_EQ(e.time, boom.back()->time);
+                blasts.push_back(std::get<std::string>(e.argument));
+                continue;
+            }
+            boom.push_back(&e);
+            methods.push_back(e.method);
+        }
+        EXPECT_EQ(methods, expected);
+        ASSERT_EQ(blasts.size(), k + 1);
+        for (size_t i = 0; i <= k; ++i)
+            EXPECT_EQ(blasts[i], "VaultBlast" + std::to_string(i + 1));
+        for (size_t i = 1; i < boom.size(); ++i)
+            EXPECT_LT(boom[i - 1]->time, boom[i]->time);
         EXPECT_LE(clip->Events().back().time, clip->Length());
-        ExpectEventsReach(tiers[k], "AnimationBoom");
+        ExpectEventsReach(tiers[k], "AnimationBoom", "AudioSource");
     }
 }
 

@@ -5,6 +5,8 @@
 #include "game/GameTypes.h"
 #include "game/dynamite/GateOperation.h"
 #include "game/dynamite/GateSign.h"
+#include "game/player/DoorSign.h"
+#include "game/player/PlayerInput.h"
 
 #include "platform/ui/TextLabel.h"
 
@@ -26,8 +28,14 @@ struct SignCase
     const char* text;
 };
 const SignCase kSignCases[] = {
-    {OperationType::plus, 10, "+10"},    {OperationType::munis, 5, "-5"}, {OperationType::devide, 2, "/2"},
-    {OperationType::multiplay, 2, "x2"}, {OperationType::plus, 0, "+0"},  {OperationType::munis, -5, "--5"},
+    {OperationType::plus, 10, "+10"},
+    {OperationType::munis, 5, "-5"},
+    {OperationType::devide, 2,
+     "\u00F7"
+     "2"},
+    {OperationType::multiplay, 2, "x2"},
+    {OperationType::plus, 0, "+0"},
+    {OperationType::munis, -5, "--5"},
 };
 
 TEST(GateSignText, WritesTheOperationBeforeTheOperand)
@@ -70,8 +78,12 @@ TEST_F(GateSignTest, EveryGateTemplateShowsItsDrawnOperand)
         {"GateMinus", {"-5", "-10", "-15"}},
         {"GateMultiply", {"x2"}},
         {"GateMultiply3", {"x3"}},
-        {"GateDivide", {"/2"}},
-        {"GateDivide3", {"/3"}},
+        {"GateDivide",
+         {"\u00F7"
+          "2"}},
+        {"GateDivide3",
+         {"\u00F7"
+          "3"}},
     };
     for (const TemplateCase& c : cases)
     {
@@ -102,7 +114,8 @@ TEST_F(GateSignTest, ShowsTheOperandWhenTheSignsFirstFrameRunsBeforeTheGates)
     ASSERT_TRUE(loaded.Ok()) << ::testing::PrintToString(loaded.problems);
     game.World().FinishBuild(loaded.roots);
     game.Tick();
-    EXPECT_EQ(Sign(*loaded.roots[0]), "/3");
+    EXPECT_EQ(Sign(*loaded.roots[0]), "\u00F7"
+                                      "3");
     // Its work is done: it no longer runs every frame.
     EXPECT_FALSE(loaded.roots[0]->GetComponent<GateSign>()->Enabled());
 }
@@ -118,5 +131,26 @@ TEST_F(GateSignTest, WithoutALabelOrAGateItDoesNothing)
     game.World().FinishBuild(loaded.roots);
     game.Tick(2);
     EXPECT_FALSE(loaded.roots[0]->GetComponent<GateSign>()->Enabled());
+}
+// Doors ask for more as the levels go on; the sign on every door says what its level's throw takes.
+TEST_F(GateSignTest, EveryDoorShowsWhatItsLevelsThrowNeeds)
+{
+    for (int level = 0; level < 4; ++level)
+    {
+        ASSERT_TRUE(game.Load(level));
+        game.Tick(2);
+        auto* input = game.World().FindWithTag("Player")->GetComponent<Tandrel::Runner::PlayerInput>();
+        std::string expected = std::to_string(input->tntAmountToDestroy + 1) + "+ TNT";
+        int doors = 0;
+        for (platform::SceneObject* o : fusebolt_test::AllObjects(game.World()))
+        {
+            // Doors beyond the drawn length are switched off with their places and never show.
+            if (!o->ActiveInHierarchy() || !o->GetComponent<Tandrel::Fusebolt::Player::DoorSign>())
+                continue;
+            ++doors;
+            EXPECT_EQ(o->GetComponent<platform::TextLabel>()->Text(), expected) << "level " << level;
+        }
+        EXPECT_GT(doors, 0) << "level " << level;
+    }
 }
 } // namespace

@@ -101,8 +101,9 @@ TEST_P(LevelContentTest, HoldsTheGameFlowAndTheAnalyticsObject)
     EXPECT_EQ(fade["HidedEvent"][0]["target"], "#introController/IntroController");
     EXPECT_EQ(fade["HidedEvent"][0]["method"], "OnFadeHided");
     Json play = Fields("playButton", "UiButton");
-    ASSERT_EQ(play["onClick"].size(), 1u);
+    ASSERT_EQ(play["onClick"].size(), 2u);
     EXPECT_EQ(play["onClick"][0]["method"], "OnPlayButtonClick");
+    EXPECT_EQ(play["onClick"][1]["target"], "#playButton/AudioSource") << "the click's sound";
 
     // The attribution key is a secret and never stored in the content; the application id is.
     Json analytics = Only("CustomAnalitycs");

@@ -3,7 +3,10 @@
 
 #include "platform/effects/Breakable.h"
 #include "platform/effects/ParticleEffect.h"
+#include "platform/log/Log.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/UiGroup.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -327,5 +330,80 @@ TEST_F(OffscreenDrawing, AUiGroupsOpacityScalesEverythingUnderIt)
             EXPECT_EQ(image.rgba, bare.rgba) << "a group at opacity 0 draws nothing at all";
         }
     }
+}
+// An outline rings the glyphs in its colour and leaves the text's own pixels in the text's colour; a label
+// without one, or with a clear one, draws only its text.
+TEST_F(OffscreenDrawing, ALabelsOutlineRingsItsGlyphsInTheOutlinesColour)
+{
+    AddCamera({0, 0, 0}, {0, 0, 0}, Color::White());
+    platform::SceneObject& canvas = AddCanvas();
+    platform::SceneObject& element = AddElement("Label", canvas, {70, 420}, {400, 120});
+    auto& label = element.AddComponent<platform::TextLabel>();
+    label.SetText("TOTAL");
+    label.SetFontSize(72);
+    label.SetColor(Color(1, 0.82f, 0.2f));
+    auto count = [](const platform::PixelImage& image, auto&& test)
+    {
+        int n = 0;
+        for (int y = 400; y < 560; ++y)
+            for (int x = 50; x < 490; ++x)
+                n += test(image.AtScreen(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto dark = [](const Pixel& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    auto gold = [](const Pixel& p) { return p[0] > 240 && p[1] > 190 && p[1] < 225 && p[2] < 80; };
+
+    const platform::PixelImage plain = Frame();
+    EXPECT_EQ(count(plain, dark), 0);
+    const int goldPlain = count(plain, gold);
+    EXPECT_GT(goldPlain, 500);
+
+    label.SetOutlineWidth(4);
+    label.SetOutlineColor(Color::Black());
+    const platform::PixelImage outlined = Frame();
+    EXPECT_GT(count(outlined, dark), goldPlain / 2) << "a ring of dark pixels around the text";
+    EXPECT_GT(count(outlined, gold), goldPlain / 2) << "the text itself stays on top";
+
+    label.SetOutlineColor(Color::Clear());
+    EXPECT_EQ(Frame().rgba, plain.rgba) << "a clear outline draws nothing";
+}
+// A UI image that names a sprite shows the picture of that name the right way up, tinted by its colour; a
+// name with no readable picture is reported once and drawn as the plain colour.
+TEST_F(OffscreenDrawing, AUiImageShowsItsSpritesPictureAndFallsBackToItsColour)
+{
+    fusebolt_test::TempFolder folder;
+    platform::PixelImage picture;
+    picture.width = 2, picture.height = 2;
+    picture.rgba = {255, 0, 0,   255, 255, 0, 0,   255,  // top row: red
+                    0,   0, 255, 255, 0,   0, 255, 255}; // bottom row: blue
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(folder.Root() / "flag.png", picture, error)) << error;
+    drawer->SetPictureFolder(folder.Root());
+
+    platform::SceneObject& canvas = AddCanvas();
+    auto& image = AddElement("Flag", canvas, {70, 280}, {400, 400}).AddComponent<platform::UiImage>();
+    image.SetSpriteName("flag");
+    platform::PixelImage shown = Frame();
+    // Away from the middle row, where the two texels blend.
+    Pixel top = shown.AtScreen(270, 620), bottom = shown.AtScreen(270, 340);
+    EXPECT_GT(top[0], 200) << Describe(top);
+    EXPECT_LT(top[2], 60) << Describe(top);
+    EXPECT_GT(bottom[2], 200) << Describe(bottom);
+    EXPECT_LT(bottom[0], 60) << Describe(bottom);
+
+    image.SetColor(Color(1, 1, 1, 0.5f));
+    top = Frame().AtScreen(270, 620);
+    EXPECT_NEAR(top[0], 128, 12) << "the colour's alpha fades the picture: " << Describe(top);
+
+    platform::LogCapture log;
+    image.SetColor(Color(0, 1, 0));
+    image.SetSpriteName("missing");
+    Frame(3);
+    const Pixel plain = Frame().AtScreen(270, 480);
+    EXPECT_GT(plain[1], 200) << Describe(plain);
+    EXPECT_LT(plain[0], 40) << Describe(plain);
+    const std::vector<std::string> errors = log.Messages(platform::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << "reported once, not every frame";
+    EXPECT_NE(errors[0].find("missing.png"), std::string::npos) << errors[0];
 }
 } // namespace

@@ -138,13 +138,14 @@ TEST_F(FontAtlasTest, LinesStackOneLineHeightApartAndScaleWithTheEm)
 TEST_F(FontAtlasTest, LatinSignsHaveGlyphsAndUnknownCharactersShowAsAQuestionMark)
 {
     std::vector<GlyphQuad> signs, unknown, question;
-    font.Layout("×é€", 30.0f, TextAlignment::Left, 0, 0, signs);
-    EXPECT_EQ(signs.size(), 3u);
+    font.Layout("×÷é€", 30.0f, TextAlignment::Left, 0, 0, signs);
+    EXPECT_EQ(signs.size(), 4u);
     EXPECT_FLOAT_EQ(font.LineWidth("\xE6\xBC\xA2"), font.LineWidth("?")) << "a CJK character is drawn as '?'";
     font.Layout("\xE6\xBC\xA2", 30.0f, TextAlignment::Left, 0, 0, unknown);
     font.Layout("?", 30.0f, TextAlignment::Left, 0, 0, question);
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_FLOAT_EQ(unknown[0].u0, question[0].u0);
+    EXPECT_NE(signs[1].u0, question[0].u0) << "the gates' division sign has a glyph of its own";
     EXPECT_EQ(font.Layout("", 30.0f, TextAlignment::Left, 0, 0, unknown), 0u);
     EXPECT_EQ(font.Layout("A", 0.0f, TextAlignment::Left, 0, 0, unknown), 0u);
 }

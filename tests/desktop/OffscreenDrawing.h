@@ -37,6 +37,7 @@ protected:
     static constexpr platform::Vector2Int kScreen{540, 960};
 
     OffscreenDrawing() : game(TestContent()) {}
+    explicit OffscreenDrawing(const std::filesystem::path& content) : game(content) {}
 
     void SetUp() override
     {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -388,5 +390,111 @@ TEST_F(FractureTest, SceneDataPreparesAndExplodesByName)
     EXPECT_TRUE(wall.HasConnectivityCheck());
     EXPECT_EQ(wall.LooseFragmentCount(), 9);
     EXPECT_FLOAT_EQ(wall.Fragments().front()->Mass(), 2.0f);
+}
+
+
+// The budget of debris: loose pieces that lie still rest out of the dynamics, pieces that need not pile up
+// pass through each other, and a push brings a resting piece back.
+class DebrisTest : public FractureTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneObject& ground = scene.World().CreateObject("ground");
+        ground.GetTransform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxVolume>().SetSize({40, 1, 40});
+    }
+
+    // A column of pieces standing on the ground, freed by a bomb that pushes nothing.
+    Breakable& Column(bool collide, float restTime, float z = 0.0f)
+    {
+        Breakable& column = Wall({0, 1.5f, z}, {1, 3, 1}, 1, 3, 1, "column");
+        column.SetFragmentsCollide(collide);
+        column.SetFragmentRestTime(restTime);
+        MakeBomb({0, 1.5f, z}, 0.5f, 0.0f).Explode(0.0f);
+        return column;
+    }
+
+    static float Lowest(const Breakable& b, float& highest)
+    {
+        float lowest = 1e9f;
+        highest = -1e9f;
+        for (Fragment* f : b.Fragments())
+        {
+            lowest = std::min(lowest, f->GetTransform().Position().y);
+            highest = std::max(highest, f->GetTransform().Position().y);
+        }
+        return lowest;
+    }
+};
+
+TEST_F(DebrisTest, PiecesThatDoNotCollideFallThroughEachOtherOntoTheGround)
+{
+    struct Case
+    {
+        bool collide;
+        float highestAfter; // the top piece's centre ends below this
+        float highestAtLeast;
+    };
+    float z = -10.0f;
+    for (const Case c : {Case{true, 2.6f, 2.4f}, Case{false, 0.6f, 0.0f}})
+    {
+        SCOPED_TRACE(c.collide ? "colliding pieces stay stacked" : "debris drops to the ground");
+        Breakable& column = Column(c.collide, 0.0f, z += 10.0f);
+        scene.Tick(120);
+        float highest = 0.0f;
+        float lowest = Lowest(column, highest);
+        EXPECT_GT(lowest, 0.3f) << "every piece lands on the ground, none falls through it";
+        EXPECT_LT(highest, c.highestAfter);
+        EXPECT_GE(highest, c.highestAtLeast);
+    }
+}
+
+TEST_F(DebrisTest, APieceThatLiesStillRestsAndStaysWhereItLay)
+{
+    Breakable& column = Column(false, 0.5f);
+    scene.Tick(20);
+    for (Fragment* f : column.Fragments())
+        EXPECT_FALSE(f->IsResting()) << "not still for long enough yet";
+    scene.Tick(150);
+    for (Fragment* f : column.Fragments())
+    {
+        EXPECT_TRUE(f->IsResting());
+        EXPECT_FALSE(f->Body()->Enabled()) << "a resting piece costs the step nothing";
+        EXPECT_TRUE(f->Object().GetComponent<BoxVolume>()->Enabled()) << "it stays something to land on";
+    }
+    std::vector<Vector3> where;
+    for (Fragment* f : column.Fragments())
+        where.push_back(f->GetTransform().Position());
+    scene.Tick(60);
+    for (size_t i = 0; i < where.size(); ++i)
+        EXPECT_EQ(column.Fragments()[i]->GetTransform().Position(), where[i]);
+
+    // Something dropped on a resting piece lands on it.
+    SceneObject& box = scene.World().CreateObject("box");
+    box.GetTransform().SetPosition(where[0] + Vector3{0, 2.0f, 0});
+    box.AddComponent<RigidBody>();
+    box.AddComponent<BoxVolume>().SetSize({0.5f, 0.5f, 0.5f});
+    scene.Tick(90);
+    EXPECT_GT(box.GetTransform().Position().y, where[0].y + 0.5f);
+}
+
+TEST_F(DebrisTest, AnotherBlastWakesRestingPiecesAndPushesThem)
+{
+    Breakable& column = Column(false, 0.3f);
+    scene.Tick(180);
+    ASSERT_TRUE(column.Fragments().front()->IsResting());
+    std::vector<Vector3> where;
+    for (Fragment* f : column.Fragments())
+        where.push_back(f->GetTransform().Position());
+    MakeBomb({0, 0.5f, -1.0f}, 4.0f, 12.0f).Explode(0.0f);
+    scene.Tick(10);
+    for (size_t i = 0; i < where.size(); ++i)
+    {
+        Fragment* f = column.Fragments()[i];
+        EXPECT_FALSE(f->IsResting());
+        EXPECT_TRUE(f->Body()->Enabled());
+        EXPECT_GT(f->GetTransform().Position().z, where[i].z + 0.1f) << "pushed away from the second bomb";
+    }
 }
 } // namespace

@@ -276,6 +276,27 @@ TEST(ParticleLimits, MaxParticlesDropsFurtherEmissions)
     EXPECT_EQ(effect.ParticleCount(), 7);
 }
 
+TEST(ParticleLimits, AHugeBurstFillsOnlyTheRoomLeftEachCycle)
+{
+    // A file's burst count is any 32-bit number; the frame that fires it must not try each one in turn.
+    EffectsTestScene scene;
+    ParticleEffect& effect = scene.Effect(
+        [](ParticleEffect& e)
+        {
+            e.SetDuration(1.0f);
+            e.SetLooping(true);
+            e.SetStartLifetime(0.5f, 0.5f);
+            e.SetMaxParticles(200);
+            e.SetBursts({{0.0f, 2'000'000'000}, {0.25f, 2'000'000'000}, {0.5f, 2'147'483'647}});
+        });
+    scene.Tick(1);
+    EXPECT_EQ(effect.ParticleCount(), 200);
+    scene.Tick(15); // 0.25 s: the second burst finds no room
+    EXPECT_EQ(effect.ParticleCount(), 200);
+    scene.Tick(60); // every cycle refills the room its dead particles left, and no more
+    EXPECT_EQ(effect.ParticleCount(), 200);
+}
+
 TEST(ParticleLimits, TimeScaleZeroFreezesEffects)
 {
     EffectsTestScene scene;

@@ -96,6 +96,24 @@ TEST(InputScriptParse, AMissingFileIsAProblemNotACrash)
     EXPECT_THAT(problems[0], ::testing::HasSubstr("cannot be opened"));
 }
 
+// A folder opens like a file and reads as nothing; taken for an empty script it would play no input at all.
+TEST(InputScriptParse, AFolderIsNotAScript)
+{
+    std::vector<std::string> problems;
+    EXPECT_FALSE(InputScript::Load(FUSEBOLT_CONTENT_DIR, problems));
+    EXPECT_THAT(problems,
+                ElementsAre(std::string(FUSEBOLT_CONTENT_DIR) + ": is a directory, not an input script"));
+}
+
+TEST(InputScriptParse, AHugeWordIsQuotedByItsStartOnly)
+{
+    const std::string huge(1 << 20, 'w');
+    std::vector<std::string> problems;
+    EXPECT_FALSE(InputScript::Parse("frame 5 " + huge + " 0 1 2\n", "in.txt", problems));
+    EXPECT_THAT(problems, ElementsAre("in.txt:1: unknown event \"" + huge.substr(0, 40) +
+                                      "...\" (1048576 bytes) (expected down, move, up, cancel or screen)"));
+}
+
 TEST(InputScriptText, WritesWhatItReadsBackBitForBit)
 {
     InputScript script;

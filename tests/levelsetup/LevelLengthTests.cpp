@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -45,6 +46,7 @@ TEST_F(LevelLengthTest, TheFirstLaunchSetsUpTheProgressAndLaterLaunchesLeaveIt)
     EXPECT_EQ(game.Settings().GetInt(ProgressKeys::LevelFake), 1);
     EXPECT_TRUE(game.Settings().HasKey(ProgressKeys::TotalScore));
     EXPECT_EQ(game.Settings().GetInt(ProgressKeys::TotalScore), 0);
+    EXPECT_EQ(game.Settings().GetInt(ProgressKeys::CurenetLevel), 1);
 
     game.Settings().SetInt(ProgressKeys::TotalScore, 345);
     game.OpenSettings(); // a later launch
@@ -76,13 +78,19 @@ TEST(LevelLength, NarrowAndOddRangesKeepToTheirMultiplesOfFive)
     struct Case
     {
         float min, max;
-        std::set<int> lengths;
+        std::set<int> lengths; // empty: any multiple of 5 within the longest track either way
     };
     const Case cases[] = {
         {150, 150, {150}},
         {102, 113, {105, 110}},
         {100, 104.9f, {100}},
         {101, 104, {105}}, // no multiple inside: bad data, the next one up rather than nothing
+        // Bounds no track could hold are taken as the longest track, not cast out of the integers' range.
+        {1e20f, 1e30f, {10000}},
+        {9990, 1e20f, {9990, 9995, 10000}},
+        {-1e20f, -9995, {-10000, -9995}},
+        {std::numeric_limits<float>::quiet_NaN(), 5, {0, 5}},
+        {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), {}},
     };
     platform::Random random(3);
     for (const Case& c : cases)
@@ -90,6 +98,12 @@ TEST(LevelLength, NarrowAndOddRangesKeepToTheirMultiplesOfFive)
         std::set<int> seen;
         for (int i = 0; i < 200; ++i)
             seen.insert(static_cast<int>(LevelInitialiser::DrawLevelLength(c.min, c.max, random)));
+        if (c.lengths.empty())
+        {
+            for (int length : seen)
+                EXPECT_TRUE(length % 5 == 0 && length >= -10000 && length <= 10000) << length;
+            continue;
+        }
         EXPECT_EQ(seen, c.lengths) << c.min << " to " << c.max;
     }
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -118,3 +120,19 @@ TEST(PerlinNoise, FarAndInvalidCoordinatesStayInRange)
     EXPECT_EQ(PerlinNoise(0.5f, inf), 0.5f);
 }
 } // namespace
+
+TEST(PerlinNoise, TheThreeShakeLinesAreTheSamplesBitForBit)
+{
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<float> ticks = {0.0f, -0.0f, 1.0f, -1.0f, 255.5f, 256.0f, -256.25f, 3e9f, -3e9f,
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int i = -20000; i <= 20000; ++i)
+        ticks.push_back(static_cast<float>(i) * 0.01237f);
+    for (float t : ticks)
+    {
+        const platform::NoiseLines lines = platform::PerlinNoiseLines(t);
+        EXPECT_TRUE(same(lines.alongX, PerlinNoise(t, 0.0f))) << t;
+        EXPECT_TRUE(same(lines.alongY, PerlinNoise(0.0f, t))) << t;
+        EXPECT_TRUE(same(lines.diagonal, PerlinNoise(t, t))) << t;
+    }
+}

@@ -285,7 +285,7 @@ TEST_F(PhysicsTest, RegisteredTypesStoreTheirFieldsUnderTheirSceneNames)
     const Case cases[] = {
         {"BoxVolume", {"isTrigger", "center", "size"}},
         {"SphereVolume", {"isTrigger", "center", "radius"}},
-        {"RigidBody", {"mass", "useGravity", "isKinematic", "continuous"}},
+        {"RigidBody", {"mass", "useGravity", "isKinematic", "continuous", "isDebris"}},
     };
     for (const Case& c : cases)
     {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using namespace player_test;
@@ -321,6 +322,26 @@ TEST_F(ContactTest, TheFinishHandsTheCharacterToItsAnimationAndTheVaultCamera)
         fresh.Leave("Finish");
         fresh.Touch("Finish");
         EXPECT_EQ(fresh.game.Settings().GetInt(CurenetLevel), 6) << "every finish contact counts";
+    }
+}
+
+// A level number at the top of the 32-bit range stays there instead of wrapping to a negative one.
+TEST_F(ContactTest, TheLevelNumberStopsAtItsLimit)
+{
+    struct Case
+    {
+        int stored, afterFinish;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const Case c : {Case{kMax - 1, kMax}, Case{kMax, kMax}})
+    {
+        SCOPED_TRACE(c.stored);
+        PlayerScene fresh;
+        fresh.game.Settings().SetInt(CurenetLevel, c.stored);
+        fresh.BuildRunning();
+        fresh.Tick(10);
+        fresh.Touch("Finish");
+        EXPECT_EQ(fresh.game.Settings().GetInt(CurenetLevel), c.afterFinish);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 using namespace platform;
 using ::testing::HasSubstr;
 
@@ -221,6 +223,52 @@ TEST_F(SceneFileTest, ManyFaultsAreAllReported)
     EXPECT_EQ(r.problems.size(), 4u) << ::testing::PrintToString(r.problems);
 }
 
+// A value of any size costs a problem line a few dozen characters: its start, and how long it was.
+TEST_F(SceneFileTest, ProblemLinesQuoteOnlyTheStartOfHugeValues)
+{
+    const std::string huge(1 << 20, 'z');
+    const std::string cut = "\"" + huge.substr(0, 40) + "...\" (1048576 bytes)";
+    struct Case
+    {
+        std::string name, text, problem;
+    };
+    const Case cases[] = {
+        {"dangling reference",
+         R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#)" + huge + R"("}]}]})",
+         "objects[0].components[0].target: reference \"#" + huge.substr(0, 39) +
+             "...\" (1048577 bytes): no object has id " + cut},
+        {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": ")" + huge + R"("}]}]})",
+         "objects[0].components[0]: unknown component type " + cut},
+        {"unknown field",
+         R"({"objects": [{"id": "a", "components": [{"type": "Probe", ")" + huge + R"(": 1}]}]})",
+         "objects[0].components[0]." + cut + ": unknown field of Probe"},
+        {"unknown key", R"({"objects": [{"id": "a", ")" + huge + R"(": 1}]})",
+         "objects[0]." + cut + ": unknown key"},
+        {"dangling parent", R"({"objects": [{"id": "a", "parent": ")" + huge + R"("}]})",
+         "objects[0].parent: no object has id " + cut},
+        {"unknown enum value",
+         R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mood": ")" + huge + R"("}]}]})",
+         "objects[0].components[0].mood: unknown value " + cut},
+        {"line breaks in a value", R"({"objects": [{"id": "a", "parent": "two\nlines"}]})",
+         "objects[0].parent: no object has id \"two\\nlines\""},
+    };
+    for (const Case& c : cases)
+    {
+        LoadResult r = Read(c.text);
+        ASSERT_EQ(r.problems.size(), 1u) << c.name;
+        EXPECT_EQ(r.problems[0], "test.json: " + c.problem) << c.name;
+    }
+}
+
+// A folder opens like a file and reads as nothing, which is no reason to call it malformed JSON.
+TEST_F(SceneFileTest, AFolderIsNotAFile)
+{
+    std::vector<std::string> problems;
+    ParseJsonFile(kContent / "scenes", problems);
+    EXPECT_THAT(problems, ::testing::ElementsAre((kContent / "scenes").generic_string() +
+                                                 ": is a directory, not a JSON file"));
+}
+
 TEST_F(SceneFileTest, TemplateInstancesTakeOverridesAndInnerIds)
 {
     LoadResult r = Read(R"({"objects": [
@@ -345,5 +393,36 @@ TEST_F(ScenesTest, BrokenSceneLeavesTheRunningOneIntact)
     EXPECT_THAT(log.Messages(LogLevel::Error)[0], HasSubstr("scenes/Broken.json: objects[0].components[0]"));
     EXPECT_FALSE(scenes.LoadSceneNow(9));
     EXPECT_THAT(scenes.LastProblems().at(0), HasSubstr("not in the build list"));
+}
+// A level change builds from the document parsed at the first load; a file that could not be read is read
+// again at the next try.
+TEST(ScenesCache, ALoadedSceneIsBuiltAgainWithoutReadingItsFileAndAFailedOneIsRetried)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "fusebolt-scenes-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    fs::copy(kContent, root, fs::copy_options::recursive);
+    {
+        TypeRegistry::Global().Register<Probe>("Probe");
+        TypeRegistry::Global().Register<Catalogue>("Catalogue");
+        Engine engine;
+        ContentLibrary content{engine.GetWorld(), root};
+        Scenes scenes{engine, content};
+        engine.AddSystem(scenes);
+        scenes.SetBuildList({"scenes/First.json", "scenes/Later.json"});
+        ASSERT_TRUE(scenes.LoadSceneNow(0));
+
+        std::ofstream(root / "scenes" / "First.json") << "{ not json";
+        ASSERT_TRUE(scenes.LoadSceneNow(0)) << ::testing::PrintToString(scenes.LastProblems());
+        EXPECT_NE(engine.GetWorld().FindByName("First"), nullptr);
+
+        LogCapture log;
+        EXPECT_FALSE(scenes.LoadSceneNow(1)) << "no such file yet";
+        fs::copy_file(kContent / fs::path("scenes/Second.json"), root / "scenes" / "Later.json");
+        EXPECT_TRUE(scenes.LoadSceneNow(1)) << ::testing::PrintToString(scenes.LastProblems());
+        EXPECT_NE(engine.GetWorld().FindByName("Second"), nullptr);
+    }
+    fs::remove_all(root);
 }
 } // namespace

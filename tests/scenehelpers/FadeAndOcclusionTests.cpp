@@ -3,6 +3,7 @@
 #include "tests/scenehelpers/SceneHelperWorld.h"
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,27 @@ TEST(DistanseFader, AlphaFollowsTheCameraDistance)
     }
 }
 
+TEST(DistanseFader, TheDistanceIsMeasuredInTheWorldWhereverTheParentsAre)
+{
+    // Both sit under parents far from the origin: only their world positions are 4 units apart.
+    SceneHelperWorld world;
+    platform::Transform& camera = world.AddMainCamera({100, 0, -4});
+    platform::SceneObject& rig = world.World().CreateObject("Rig");
+    rig.GetTransform().SetPosition({60, 30, 0});
+    camera.SetParent(&rig.GetTransform(), true);
+    world.Build(R"({"id": "p", "name": "Holder", "position": [100, 0, 7], "scale": [3, 3, 3]},
+                   {"id": "f", "name": "Faded", "parent": "p", "position": [0, 0, -2.3333333],
+                    "components": [{"type": "MeshRenderer", "materials": [{"name": "first",
+                      "color": [0.9, 0.5, 0.1, 0.8], "transparent": true}]}, {"type": "DistanseFader"}]})");
+    world.Tick();
+    EXPECT_NEAR(RendererOf(world, "Faded").material()->GetColor().a, 0.375f, 1e-4f);
+
+    // Moving a parent moves what is measured.
+    rig.GetTransform().SetPosition({60, 30, -20});
+    world.Tick();
+    EXPECT_EQ(RendererOf(world, "Faded").material()->GetColor(), kStart) << "24 units away now";
+}
+
 TEST(DistanseFader, JumpsFromTheRecordedColourToTheFadeInOneFrame)
 {
     SceneHelperWorld world;
@@ -124,6 +146,28 @@ TEST(DistanseFader, DoesNothingWithoutAMainCameraOrARenderer)
                 R"(, {"id": "bare", "name": "Bare", "components": [{"type": "DistanseFader"}]})");
     world.Tick(3);
     EXPECT_EQ(RendererOf(world, "Faded").material()->GetColor(), kStart);
+}
+
+TEST(DistanseFader, ASignWithoutARendererFadesItsWorldLabel)
+{
+    SceneHelperWorld world;
+    platform::Transform& camera = world.AddMainCamera({0, 0, -20});
+    world.Build(R"({"id": "s", "name": "Sign", "components": [
+                    {"type": "TextLabel", "text": "6+ TNT", "color": [1, 0.9, 0.3, 0.9], "worldSpace": true},
+                    {"type": "DistanseFader"}]})");
+    world.Tick();
+    auto* sign = world.Find("Sign").GetComponent<platform::TextLabel>();
+    const Color start{1, 0.9f, 0.3f, 0.9f};
+    EXPECT_EQ(sign->GetColor(), start);
+    const FadeCase cases[] = {{5.0f, 0.5f}, {2.0f, 0.0f}, {9.0f, 1.0f - 2.5f / 9.0f}, {15.0f, start.a}};
+    for (const FadeCase& c : cases)
+    {
+        camera.SetPosition({0, 0, -c.distance});
+        world.Tick();
+        EXPECT_NEAR(sign->GetColor().a, c.alpha, 1e-5f) << "at " << c.distance << " units";
+        EXPECT_EQ(sign->GetColor().r, start.r);
+        EXPECT_EQ(sign->GetColor().b, start.b);
+    }
 }
 
 // ---- DynamicOclusion ----

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/ui/UiTypes.h"
 
 namespace scenehelpers_test
 {
@@ -31,6 +32,7 @@ public:
           input(engine), cameras(engine)
     {
         Tandrel::RegisterSceneHelperTypes();
+        platform::RegisterUiTypes();
         engine.AddSystem(input);
         engine.AddSystem(cameras);
     }

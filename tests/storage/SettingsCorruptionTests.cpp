@@ -6,13 +6,17 @@
 #include "tests/storage/StorageTestFolder.h"
 #include "tests/support/NodeFileSystem.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -166,24 +170,82 @@ TEST_F(SettingsSetAsideTest, PipeInPlaceOfTheFileIsSetAsideWithoutBlocking)
     EXPECT_NE(errors[0].find("is not a regular file"), std::string::npos) << errors[0];
 }
 
-TEST_F(SettingsSetAsideTest, UnreadableFileIsSetAside)
+// What the store saw in a child process that cannot read the settings file.
+struct UnreadableRun
+{
+    std::string skipped; // why the child could not be made unable to read it; empty when it ran
+    std::string report;  // "<Level read> <Level after SetInt> <saved>" and the error lines, one a line
+};
+
+// Permission bits do not stop root, so as root the child gives up its rights first and runs as "nobody"
+// (the folder is opened to it, the file stays root's and private); any other user simply cannot read a
+// file of mode 0.
+UnreadableRun OpenAsAUserWhoCannotReadIt(const fs::path& file)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {"no pipe to the child", {}};
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        std::string report;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            report = "skip: cannot become nobody";
+        else if (::access(file.c_str(), R_OK) == 0)
+            report = "skip: this user still reads the file";
+        else
+        {
+            LogCapture log;
+            Settings settings(file);
+            const int before = settings.GetInt("Level");
+            settings.SetInt("Level", 3);
+            report = fmt::format("{} {} {}\n", before, settings.GetInt("Level"), settings.IsSaved());
+            for (const std::string& line : log.Messages(LogLevel::Error))
+                report += line + "\n";
+        }
+        ssize_t ignored = ::write(channel[1], report.data(), report.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof(buffer))) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    if (report.rfind("skip: ", 0) == 0)
+        return {report.substr(6), {}};
+    return {{}, report};
+}
+
+// Permissions say nothing about what a file holds: an intact file the game cannot open is reported and left
+// alone, and the run plays from memory rather than replacing the player's progress.
+TEST_F(SettingsSetAsideTest, UnreadableFileIsKeptAndNeverOverwritten)
 {
     if (fusebolt_test::kNodeFileSystem)
-        GTEST_SKIP() << fusebolt_test::kNodeCannotMakeThisFailure;
-    WriteFile(File(), "{\"Level\": 1}");
+        GTEST_SKIP() << "node (the browser build's tests) cannot start a child process that lacks the rights";
+    const std::string contents = "{\"CurenetLevel\": 12, \"Level\": 1}";
+    WriteFile(File(), contents);
     ::chmod(File().c_str(), 0);
-    if (::access(File().c_str(), R_OK) == 0)
-        GTEST_SKIP() << "this user reads files whatever their permission bits say (root)";
-    LogCapture log;
+    // The folder is open to anyone, so nothing but the file's own bits keeps the child from moving it.
+    ::chmod(m_Folder.Root().c_str(), 0777);
 
-    Settings settings(File());
+    const UnreadableRun run = OpenAsAUserWhoCannotReadIt(File());
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
 
-    EXPECT_FALSE(settings.HasKey("Level"));
-    EXPECT_TRUE(fs::exists(Aside(1)));
-    const auto errors = log.Messages(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("cannot be read (Permission denied)"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(Aside(1).string()), std::string::npos) << errors[0];
+    ::chmod(File().c_str(), 0644);
+    EXPECT_EQ(Names(m_Folder.Root()), (NameList{"settings.json"})) << run.report;
+    EXPECT_EQ(ReadFile(File()), contents);
+    const std::string firstLine = run.report.substr(0, run.report.find('\n'));
+    EXPECT_EQ(firstLine, "0 3 false") << "starts empty, keeps the new value in memory, saves nothing";
+    EXPECT_NE(run.report.find("cannot be read (Permission denied), so it is left as it is"),
+              std::string::npos)
+        << run.report;
+    EXPECT_NE(run.report.find("\"" + File().string() + "\""), std::string::npos) << run.report;
+    EXPECT_EQ(std::count(run.report.begin(), run.report.end(), '\n'), 2) << "one error line: " << run.report;
 }
 
 // A folder in place of the file may hold anything, so it stays where it is; the store is empty and says so.

@@ -144,6 +144,43 @@ TEST_F(SettingsTest, WritesLeaveNoTemporaryFilesBehind)
     EXPECT_EQ(Names(m_Folder.Root()), (NameList{"settings.json"}));
 }
 
+// A write killed part-way leaves its temporary file; opening the store clears such leftovers and nothing
+// that merely looks like one.
+TEST_F(SettingsTest, OpeningRemovesTemporaryFilesThatKilledWritesLeft)
+{
+    WriteFile(File(), "{\"Level\": 3}");
+    for (const char* leftover :
+         {"settings.json.tmp-a1B2c3", "settings.json.tmp-XXXXXX", "settings.json.tmp-zz9_Q-"})
+        WriteFile(m_Folder.Root() / leftover, "{\"Lev");
+    WriteFile(m_Folder.Root() / "settings.json.tmp-short", "not ours: too short for mkstemp");
+    WriteFile(m_Folder.Root() / "settings.json.tmp-toolong1", "not ours: too long");
+    WriteFile(m_Folder.Root() / "other.json.tmp-a1B2c3", "another store's");
+    fs::create_directory(m_Folder.Root() / "settings.json.tmp-folder");
+    WriteFile(m_Folder.Root() / "target", "what a link points at");
+    fs::create_symlink(m_Folder.Root() / "target", m_Folder.Root() / "settings.json.tmp-link00");
+
+    Settings settings(File());
+
+    EXPECT_EQ(settings.GetInt("Level"), 3);
+    EXPECT_EQ(Names(m_Folder.Root()),
+              (NameList{"other.json.tmp-a1B2c3", "settings.json", "settings.json.tmp-folder",
+                        "settings.json.tmp-link00", "settings.json.tmp-short", "settings.json.tmp-toolong1",
+                        "target"}));
+    EXPECT_EQ(ReadFile(m_Folder.Root() / "target"), "what a link points at");
+    EXPECT_TRUE(m_Log.Messages(LogLevel::Error).empty());
+}
+
+TEST_F(SettingsTest, LeftoversGoEvenWhenNoSettingsFileWasEverCompleted)
+{
+    WriteFile(m_Folder.Root() / "settings.json.tmp-a1B2c3", "");
+
+    Settings settings(File());
+
+    EXPECT_FALSE(settings.HasKey("Level"));
+    EXPECT_EQ(Names(m_Folder.Root()), NameList{});
+    EXPECT_TRUE(m_Log.Messages(LogLevel::Error).empty());
+}
+
 // A crash in the middle of a write must never leave a half-written settings file: the old file is replaced
 // whole, never rewritten where it lies. A second link to the old file shows which happened.
 TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
@@ -161,5 +198,29 @@ TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
 
     EXPECT_EQ(ReadFile(snapshot), before);
     EXPECT_EQ(Settings(File()).GetInt("Level"), 2);
+}
+// Several values in one write: all of them read back and survive a restart; a batch that changes nothing
+// leaves the file as it is.
+TEST_F(SettingsTest, ABatchOfValuesIsStoredWithOneReplacementOfTheFile)
+{
+    Settings settings(File());
+    settings.SetInt("Level", 7);
+    settings.SetInts({{"Level", 1}, {"LevelFake", 1}, {"TotalScore", 0}, {"Level", 2}});
+    EXPECT_EQ(settings.GetInt("Level"), 2) << "later values in a batch win, as in SetInt order";
+    EXPECT_TRUE(settings.HasKey("TotalScore"));
+    Settings reopened(File());
+    EXPECT_EQ(reopened.GetInt("Level"), 2);
+    EXPECT_EQ(reopened.GetInt("LevelFake"), 1);
+    EXPECT_TRUE(reopened.HasKey("TotalScore"));
+
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << "node's file system (the browser build's tests) has no hard links to watch the file by";
+    const fs::path snapshot = m_Folder.Root() / "snapshot";
+    fs::create_hard_link(File(), snapshot);
+    settings.SetInts({{"LevelFake", 1}, {"TotalScore", 0}});
+    EXPECT_TRUE(fs::equivalent(File(), snapshot)) << "nothing changed, so nothing was written";
+    settings.SetInts({{"LevelFake", 1}, {"TotalScore", 5}});
+    EXPECT_FALSE(fs::equivalent(File(), snapshot));
+    EXPECT_EQ(Settings(File()).GetInt("TotalScore"), 5);
 }
 } // namespace

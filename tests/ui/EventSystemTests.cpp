@@ -54,10 +54,10 @@ TEST(EventSystemCurrent, EventDataSelectsThroughItsEventSystem)
     EventSystem& events = AddEventSystem(engine, "events");
     BaseEventData data(EventSystem::Current(engine.GetWorld()));
     data.SetSelectedObject(&button);
-    EXPECT_EQ(events.CurrentSelectedGameObject(), &button);
+    EXPECT_EQ(events.SelectedObject(), &button);
     EXPECT_EQ(data.SelectedObject(), &button);
     engine.GetWorld().DestroyImmediate(button);
-    EXPECT_EQ(events.CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(events.SelectedObject(), nullptr);
     engine.GetWorld().DestroyImmediate(events.Object());
     EXPECT_EQ(data.CurrentEventSystem(), nullptr);
 }

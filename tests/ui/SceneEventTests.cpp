@@ -145,7 +145,7 @@ TEST_F(SceneEventTest, OneArgumentEventsPassPlainValuesToMethodsThatTakeThem)
     done.Invoke(&data);
     EXPECT_THAT(g_Calls, ElementsAre("a.Ping"));
     EXPECT_EQ(selected, &a.Object());
-    EXPECT_EQ(events.CurrentSelectedGameObject(), &a.Object());
+    EXPECT_EQ(events.SelectedObject(), &a.Object());
 }
 
 TEST_F(SceneEventTest, ListenersChangedWhileTheEventRunsCountFromItsNextRun)
@@ -212,7 +212,7 @@ TEST_F(SceneEventTest, AButtonFromASceneFileCallsItsListenersOnAClick)
     input.Queue({PointerEvent::Kind::Up, 0, {150, 150}});
     engine.Tick(ui_test::kFrame);
     EXPECT_THAT(g_Calls, ElementsAre("menu.Ping", "menu.TakeString(play)", "hud.TakeInt(3)", "code"));
-    EXPECT_EQ(EventSystem::Current(engine.GetWorld())->CurrentSelectedGameObject(), play);
+    EXPECT_EQ(EventSystem::Current(engine.GetWorld())->SelectedObject(), play);
 
     // Written back, the listeners read as they were stored.
     Json written = WriteObjects(loaded.roots);

@@ -240,11 +240,11 @@ TEST(UiClicks, APressSelectsTheButtonInTheCurrentEventSystem)
     EventSystem& events = scene.World().CreateObject("EventSystem").AddComponent<EventSystem>();
     scene.Down(ClickScene::kOnB);
     scene.Tick();
-    EXPECT_EQ(events.CurrentSelectedGameObject(), &scene.b->Object());
+    EXPECT_EQ(events.SelectedObject(), &scene.b->Object());
     scene.Up(ClickScene::kOnB);
     scene.Tick();
     scene.group->SetInteractable(false);
     scene.PressAndRelease(ClickScene::kOnB, ClickScene::kOnB);
-    EXPECT_EQ(events.CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(events.SelectedObject(), nullptr);
 }
 } // namespace

@@ -131,6 +131,17 @@ TEST(SafeAreaRefitTest, OnlyAWholePixelChangeOfTheParentRefits)
     scene.Tick();
     EXPECT_NEAR(inner.LocalScale().x, 0.9f, 1e-6f);
     EXPECT_EQ(panel.LocalScale().x, 1.0f);
+    // The parent's size counts in screen pixels: scaling it up is a change too, though its rect stays.
+    scene.input.SetScreen({1000, 2000}, {0, 0, 800, 2000});
+    scene.Tick(2);
+    EXPECT_NEAR(inner.LocalScale().x, 0.9f, 1e-6f);
+    frame.GetTransform().SetLocalScale({1.0f, 1.5f, 1.0f});
+    scene.Tick();
+    EXPECT_NEAR(inner.LocalScale().x, 0.8f, 1e-6f) << "taller on screen";
+    scene.input.SetScreen({1000, 2000}, {0, 0, 700, 2000});
+    frame.GetTransform().SetLocalScale({1.5f, 1.5f, 1.0f});
+    scene.Tick();
+    EXPECT_NEAR(inner.LocalScale().x, 0.7f, 1e-6f) << "wider on screen";
 }
 
 TEST(SafeAreaRefitTest, APanelWithoutAParentIsLeftToItsFirstFit)

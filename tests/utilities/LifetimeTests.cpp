@@ -112,6 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
                           {"id": "far", "name": "Far", "components": [)" +
                 kLooping + "]}",
             5.0f, 0.0f},
+        // The interval is game time: at half speed the first check comes after two real seconds.
+        DeactivateCase{"ChecksFollowGameTime",
+                       R"({"id": "fx", "name": "Fx", "components": [)" + OneShot(0.3f, 0.0f, 0.2f) + "," +
+                           kDeactivater + "]}",
+                       1.95f, 2.05f, [](LibraryScene& s) { s.Time().SetTimeScale(0.5f); }},
+        DeactivateCase{"APausedGameChecksNothing",
+                       R"({"id": "fx", "name": "Fx", "components": [)" + OneShot(0.3f, 0.0f, 0.2f) + "," +
+                           kDeactivater + "]}",
+                       5.0f, 0.0f, [](LibraryScene& s) { s.Time().SetTimeScale(0.0f); }},
         DeactivateCase{"AMainEffectDestroyedMeanwhileCountsAsFinished",
                        R"({"id": "fx", "name": "Fx", "components": [)" + kLooping + "," + kDeactivater + "]}",
                        0.5f, 1.05f,

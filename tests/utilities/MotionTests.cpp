@@ -260,6 +260,50 @@ TEST(SinScale, PulsesBetweenItsScalesTowardsTheLargerFirst)
     EXPECT_NEAR(largest, 2.0f, 1e-3f);
 }
 
+// ---- Under a parent ----
+
+TEST(MotionUnderAParent, EachMotionWorksInItsParentsFrameWhileTheParentMovesTurnsAndScales)
+{
+    LibraryScene scene;
+    scene.Build(std::string(R"({"objects": [
+        {"id": "p", "name": "Parent", "position": [10, -4, 2], "rotation": [0, 0, 90], "scale": [2, 2, 2]},
+        {"id": "s", "name": "Swing", "parent": "p", "position": [1, 2, 3], "components": [
+          {"type": "SinMovement3D", "m_Axis": [1, 0, 0], "m_Amplitude": 0.5, "m_Frequency": 3}]},
+        {"id": "z", "name": "Pulse", "parent": "p", "components": [
+          {"type": "SinScale3D", "m_FromScale": [1, 1, 1], "m_ToScale": [3, 2, 1], "m_Frequency": 3}]},
+        {"id": "r", "name": "Rotor", "parent": "p", "components": [{"type": "Rotor3D", "m_Speed": 60}]},
+        {"id": "b", "name": "Bouncy", "parent": "p", "components": [
+          {"type": "Bouncer3D", "m_ScaleCurve": )") +
+                kBumpCurve + R"(, "m_AnimationTime": 2, "m_ValueScale": 0.5}]}]})");
+    platform::Transform& parent = scene.Find("Parent").GetTransform();
+    platform::Transform& swing = scene.Find("Swing").GetTransform();
+    platform::Transform& pulse = scene.Find("Pulse").GetTransform();
+    platform::Transform& rotor = scene.Find("Rotor").GetTransform();
+    platform::Transform& bouncy = scene.Find("Bouncy").GetTransform();
+    auto& bouncer = scene.Get<Bouncer3D>("Bouncy");
+    scene.Tick();
+    bouncer.StartBounce();
+    float timer = kFrame;
+    for (int frame = 1; frame <= 90; ++frame)
+    {
+        // The parent goes its own way every frame; none of that may leak into the children's local poses.
+        parent.SetLocalPosition(parent.LocalPosition() + Vector3{0.5f, 0.25f, 0});
+        parent.SetLocalRotation(parent.LocalRotation() * Quaternion::AngleAxis(3.0f, {0, 1, 0}));
+        parent.SetLocalScale(parent.LocalScale() * 1.01f);
+        scene.Tick();
+        timer += kFrame;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_TRUE(Near(swing.LocalPosition(), Vector3(1 + 0.5f * std::sin(3 * timer), 2, 3), 1e-4f));
+        float k = (std::sin(3 * timer) + 1) * 0.5f;
+        ASSERT_TRUE(Near(pulse.LocalScale(), Vector3(1 + 2 * k, 1 + k, 1), 1e-4f));
+        ASSERT_LT(Quaternion::Angle(rotor.LocalRotation(), Quaternion::AngleAxis(60.0f * timer, {0, 1, 0})), 0.05f);
+        float s = 1.0f + (bouncer.ScaleCurve().Evaluate(frame * kFrame / 2.0f) - 1.0f) * 0.5f;
+        ASSERT_TRUE(Near(bouncy.LocalScale(), Vector3(s, s, s), 1e-4f));
+    }
+    EXPECT_TRUE(Near(swing.Position(), parent.TransformPoint(swing.LocalPosition()), 1e-3f))
+        << "so the swing rides along with its parent";
+}
+
 // ---- StartRotation3D ----
 
 TEST(StartRotation, EqualBoundsGiveThatExactWorldRotationWhateverTheParent)

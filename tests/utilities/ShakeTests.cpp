@@ -391,6 +391,34 @@ TEST(ShakerSums, RunOncePerPhysicsStepNotPerFrame)
     EXPECT_EQ(shake->CurrentState(), ShakeState::Inactive);
 }
 
+TEST(ShakerSums, ShakesRunOnGameTimeSlowedByTheTimeScale)
+{
+    // A 16-step fade-out, sampled twice a step, ends on the 8th step of game time however long the real
+    // frames are; at half speed those steps take twice the real time.
+    LibraryScene scene;
+    scene.Build(R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Shaker"}]}]})");
+    scene.Tick(1, kStepFrame);
+    scene.Time().SetTimeScale(0.5f);
+    ShakePtr shake = scene.Get<Shaker>("A").ShakeOnce(1.0f, 1.0f, 0.0f, kSixteenSteps);
+    int steps = 0;
+    while (shake->CurrentState() != ShakeState::Inactive && steps < 100)
+    {
+        scene.Tick(1, 2 * kStepFrame); // one step of game time
+        ++steps;
+    }
+    EXPECT_EQ(steps, 8);
+
+    // Paused, a shake holds where it is.
+    ShakePtr held = scene.Get<Shaker>("A").StartShake(1.0f, 4.0f, 0.0f);
+    scene.Time().SetTimeScale(1.0f);
+    scene.Tick(3, kStepFrame);
+    scene.Time().SetTimeScale(0.0f);
+    const Vector3 paused = scene.Find("A").GetTransform().LocalPosition();
+    scene.Tick(10, kStepFrame);
+    EXPECT_EQ(scene.Find("A").GetTransform().LocalPosition(), paused);
+    EXPECT_EQ(held->CurrentState(), ShakeState::Sustained);
+}
+
 // ---- The UI shaker ----
 
 TEST(ShakerUIRest, HoldsTheRectAtThePoseItHadAtStartPlusTheShakes)
@@ -420,5 +448,22 @@ TEST(ShakerUIRest, HoldsTheRectAtThePoseItHadAtStartPlusTheShakes)
     scene.Tick(1, kStepFrame);
     EXPECT_TRUE(Near(pose.LocalPosition(), rest, 1e-4f));
     EXPECT_TRUE(Near(pose.LocalEulerAngles(), restEuler, 1e-3f));
+}
+
+TEST(ShakerUIRest, TheRestPoseIsTheRectsPlaceInsideAParentThatIsLaidOutElsewhere)
+{
+    LibraryScene scene;
+    scene.Build(R"({"objects": [
+        {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}]},
+        {"id": "frame", "name": "Frame", "parent": "canvas", "scale": [2, 2, 1], "components": [
+          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300],
+           "anchoredPosition": [200, 300]}]},
+        {"id": "panel", "name": "Panel", "parent": "frame", "components": [
+          {"type": "UiRect", "anchoredPosition": [30, 40]}, {"type": "ShakerUI"}]}]})");
+    platform::Transform& pose = scene.Find("Panel").GetTransform();
+    const Vector3 laidOut = pose.LocalPosition();
+    scene.Tick(3, kStepFrame);
+    EXPECT_TRUE(Near(pose.LocalPosition(), laidOut, 1e-4f)) << "an idle shaker keeps the rect where it was laid out";
+    EXPECT_GT((pose.Position() - pose.LocalPosition()).Magnitude(), 100.0f) << "the parent really is elsewhere";
 }
 } // namespace

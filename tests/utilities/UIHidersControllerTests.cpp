@@ -112,6 +112,32 @@ TEST_F(GroupTest, InstantOperationsFireEveryChildThenTheGroupAndCallNoCallback)
     EXPECT_THAT(g_Notes, ElementsAre("trio.a.Hided", "trio.b.Hided", "trio.c.Hided", "trio.Hided"));
 }
 
+TEST_F(GroupTest, ASecondRequestReplacesTheFirstsCallbackAndAnInstantOneDropsIt)
+{
+    scene.Tick();
+    Group("Pair").Show(NoteCallback("first"));
+    scene.Tick(2, kSixteenth);
+    Group("Pair").Show(NoteCallback("second"));
+    scene.Tick(8, kSixteenth);
+    EXPECT_THAT(g_Notes, ElementsAre("pair.fast.Showed", "pair.slow.Showed", "pair.Showed", "second"));
+
+    g_Notes.clear();
+    Group("Pair").Hide(NoteCallback("hide cb"));
+    scene.Tick(2, kSixteenth);
+    Group("Pair").HideInstantly();
+    scene.Tick(20, kSixteenth);
+    EXPECT_THAT(g_Notes, ElementsAre("pair.fast.Hided", "pair.slow.Hided", "pair.Hided"))
+        << "an instant hide calls no callback, now or later";
+
+    // The next hide after that completes with its own callback only.
+    g_Notes.clear();
+    Group("Pair").ShowInstantly();
+    g_Notes.clear();
+    Group("Pair").Hide(NoteCallback("next"));
+    scene.Tick(8, kSixteenth);
+    EXPECT_THAT(g_Notes, ElementsAre("pair.fast.Hided", "pair.slow.Hided", "pair.Hided", "next"));
+}
+
 TEST_F(GroupTest, ChildrenAreDrivenWithAnEmptyCallbackThatReplacesTheirOwn)
 {
     scene.Tick();

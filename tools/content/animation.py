@@ -1,12 +1,13 @@
 """Animation clips and controllers (content/animation/)."""
 from content_kit import GENERATED, event, linear, smooth, step, track, write_json
+from sounds import vault_blast_event
 
 # Where the vault's walls, the gate and the tracking rig's stops lie, along the finish object's x.
 WALL_X = [9.0, 14.0, 19.0, 24.0]
 GATE_X = 29.0
 RIG_START_X = 3.0
 RIG_LEAD = 4.0  # the rig stops this far before the wall it blows
-FIRST_BLAST = 0.6
+FIRST_BLAST = 0.3
 BLAST_GAP = 0.9
 SHOW_UI_AFTER = 1.2
 
@@ -63,15 +64,14 @@ def player_clips():
         track("Figure/LegL", "localRotation.x", smooth((0, -15), (0.4, 10), (0.8, -15))),
         track("Figure/LegR", "localRotation.x", smooth((0, -5), (0.4, 20), (0.8, -5))),
     ])
-    walk_time = 2.0
-    clip("PlayerFinish", 3.0, tracks=[
-        track("Figure/LegL", "localRotation.x", smooth((0, 25), (0.4, -25), (0.8, 25), (1.2, -25), (1.6, 25),
-                                                       (2.0, 0))),
-        track("Figure/LegR", "localRotation.x", smooth((0, -25), (0.4, 25), (0.8, -25), (1.2, 25), (1.6, -25),
-                                                       (2.0, 0))),
-        track("Figure/ArmR", "localRotation.x", smooth((0, 0), (2.0, 0), (2.3, -100), (2.6, -60), (3.0, -100))),
-        track("Figure/ArmL", "localRotation.x", smooth((0, 0), (2.0, 0), (2.3, -100), (2.6, -60), (3.0, -100))),
-    ], events=[event(2.3, "StartBoom")],
+    # A short walk up to the detonator, so the chain starts soon after the finish line.
+    walk_time = 1.2
+    clip("PlayerFinish", 2.2, tracks=[
+        track("Figure/LegL", "localRotation.x", smooth((0, 25), (0.3, -25), (0.6, 25), (0.9, -25), (1.2, 0))),
+        track("Figure/LegR", "localRotation.x", smooth((0, -25), (0.3, 25), (0.6, -25), (0.9, 25), (1.2, 0))),
+        track("Figure/ArmR", "localRotation.x", smooth((0, 0), (1.2, 0), (1.4, -100), (1.7, -60), (2.2, -100))),
+        track("Figure/ArmL", "localRotation.x", smooth((0, 0), (1.2, 0), (1.4, -100), (1.7, -60), (2.2, -100))),
+    ], events=[event(1.4, "StartBoom")],
         root_motion={"z": linear((0, 3.0), (walk_time - 0.2, 3.0), (walk_time, 0.0))},
         comment=GENERATED + " Walks up to the vault by root motion, then sets off the charge (StartBoom).")
     clip("PlayerLose", 1.0, tracks=[
@@ -164,7 +164,7 @@ def track_piece_assets():
 def vault_assets():
     clip("VaultGateOpen", 1.4, tracks=[track("door", "localPosition.y", smooth((0, 2.5), (1.4, 7.0)))])
     controller("VaultGate", layers=[{"name": "Base", "states": [{"name": "Open", "clip": "VaultGateOpen"}]}])
-    pop = smooth((0, 1.0), (0.25, 1.8), (0.6, 1.35))
+    pop = smooth((0, 0.0), (0.25, 1.8), (0.6, 1.35))
     clip("MultiplierPop", 0.6, tracks=[track("", "localScale.x", pop), track("", "localScale.y", pop),
                                        track("", "localScale.z", pop)])
     controller("Multiplier", layers=[{"name": "Base", "states": [{"name": "Pop", "clip": "MultiplierPop"}]}])
@@ -184,6 +184,7 @@ def vault_assets():
             t = FIRST_BLAST + k * BLAST_GAP
             keys.append((round(t, 3), stops[k]))
             events.append(event(round(t, 3), methods[k]))
+            events.append(vault_blast_event(round(t, 3), k))
         show = round(FIRST_BLAST + (tier - 1) * BLAST_GAP + SHOW_UI_AFTER, 3)
         events.append(event(show, "ShowUI"))
         keys.append((show, stops[tier - 1] + 1.0))

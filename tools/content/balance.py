@@ -100,9 +100,10 @@ def play(track, length, start, draws, careful):
             continue
         kinds = [i[0] for i in items]
         if "Obstacle" in kinds:
-            if count is LOST or count <= THROW:
+            throw = getattr(track, "throw", THROW)
+            if count is LOST or count <= throw:
                 return LOST
-            count -= THROW
+            count -= throw
             continue
         if "PoliceMan" in kinds:
             count = apply(count, "munis", 1)

@@ -119,3 +119,10 @@ def write_json(relative, document, one_line_objects=True):
         else:
             f.write(json.dumps(document, indent=2, ensure_ascii=False))
             f.write("\n")
+
+
+def outlined(text_label, width=6):
+    """A dark outline around the text, so that it reads over every sky and scene behind it."""
+    if width > 0:
+        text_label.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=width)
+    return text_label

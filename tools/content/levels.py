@@ -1,6 +1,8 @@
 """The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
 from animation import GATE_X, RIG_START_X, WALL_X
-from content_kit import (GENERATED, comp, label, mesh, obj, solid, stretch, trigger, ui_rect, write_json)
+from content_kit import (GENERATED, comp, label, mesh, obj, outlined, solid, stretch, trigger, ui_rect,
+                         write_json)
+from sounds import attach_scene_sounds
 from templates import ROPE_LENGTH, effect
 
 SINGLE_STICKS = 20   # S: single sticks on the backpack (at most S - 1 are shown)
@@ -61,7 +63,7 @@ def stick(id, parent, pos, scale, enabled=True):
     return obj(id, parent=parent, pos=pos, scale=scale, comps=[c])
 
 
-def player_objects():
+def player_objects(throw):
     backpack_sticks = []
     for i in range(SINGLE_STICKS):
         column, row = i % 5, i // 5
@@ -79,7 +81,7 @@ def player_objects():
                  playerCam="#playerCam/VirtualCamera", vaultCam="#vaultCam/VirtualCamera", moveSpeed=8.0,
                  rotationSpeed=6.0, sensitivity=600.0, _animationEvent="#playerMesh/AnimatorEvent",
                  slowDownRange=0.4, levelWidth=5.0, speedDropOnEdges=[[0, 1], [0.7, 0.15]], characterWidth=1.0,
-                 dynomyteManager="#player/DynomiteColectorController", tntAmountToDestroy=5),
+                 dynomyteManager="#player/DynomiteColectorController", tntAmountToDestroy=throw),
             comp("DynomiteColectorController", luseUI="#loseScreen", needTurnOffVis=False,
                  textColectedAmount="#counterText/TextLabel",
                  backpackDynimite=[f"#bpStick{i}/MeshRenderer" for i in range(SINGLE_STICKS)],
@@ -129,9 +131,9 @@ def player_objects():
 
 
 def text(id, parent, anchor, size, pos, words, font, color=(1, 1, 1, 1), align="Center", pivot=(0.5, 0.5),
-         name=None):
+         name=None, outline=0):
     return obj(id, name=name, parent=parent, comps=[ui_rect(anchor, anchor, pivot, size, pos),
-                                                     label(words, font, color, align)])
+                                                     outlined(label(words, font, color, align), outline)])
 
 
 def ui_objects():
@@ -144,59 +146,88 @@ def ui_objects():
         obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
         text("levelText", "hud", (0, 1), (420, 100), (40, -40), "LEVEL ", 56, align="Left", pivot=(0, 1),
-             name="Level Label"),
+             name="Level Label", outline=6),
+        # No panel behind the count (the outline makes it read), so nothing is left over when the finish
+        # hides the count.
         obj("counter", name="Counter", parent="hud", comps=[ui_rect((0.5, 1), (0.5, 1), (0.5, 1), (360, 130), (0, -40)),
-                                                            comp("UiImage", color=[0, 0, 0, 0.35], raycastTarget=False)]),
-        obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 100), (34, 0)),
-                                                    comp("UiImage", color=[0.86, 0.12, 0.1, 1], raycastTarget=False)]),
+                                                            comp("UiImage", color=[0, 0, 0, 0], raycastTarget=False)]),
+        obj("counterIcon", parent="counter", comps=[ui_rect((0, 0.5), (0, 0.5), (0, 0.5), (64, 96), (28, 0)),
+                                                    comp("UiImage", color=[1, 1, 1, 1], sprite="dynamite",
+                                                         raycastTarget=False)]),
         obj("counterText", name="Counter Text", parent="counter",
-            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), label("0", 84)]),
-        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1)),
-        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label"),
-        obj("tutorial", name="Tutorial", parent="safeArea", comps=[
-            stretch(), comp("UiGroup", alpha=1, interactable=False, blocksRaycasts=False)]),
-        text("tutorialText", "tutorial", (0.5, 0.3), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54),
-        obj("tutorialHand", parent="tutorial", comps=[
-            ui_rect((0.5, 0.38), (0.5, 0.38), (0.5, 0.5), (90, 120), (0, 0)),
-            comp("UiImage", color=[1, 1, 1, 0.9], raycastTarget=False),
+            comps=[ui_rect((0, 0), (1, 1), (0.5, 0.5), (-90, 0), (40, 0)), outlined(label("0", 84), 8)]),
+        text("totalCaption", "hud", (1, 1), (320, 50), (-40, -40), "TOTAL", 36, gold, "Right", (1, 1), outline=5),
+        text("totalText", "hud", (1, 1), (320, 80), (-40, -92), "0", 60, gold, "Right", (1, 1), name="Total Label",
+             outline=6),
+        # The screens at the end of a level: inactive until the finale or a loss shows them.
+        obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
+            stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
+            comp("LooseGameUI", restartButton="#loseRestart/UiButton"),
+            comp("LoseReason", inventory="#player/DynomiteColectorController", reasonText="#loseReason/TextLabel",
+                 hud="#hud")]),
+        text("loseTitle", "loseScreen", (0.5, 0.62), (1000, 160), (0, 0), "LEVEL FAILED", 100, (1, 0.3, 0.25, 1),
+             outline=7),
+        text("loseReason", "loseScreen", (0.5, 0.54), (1000, 80), (0, 0), "OUT OF DYNAMITE", 48, outline=5,
+             name="Lose Reason"),
+        text("loseHint", "loseScreen", (0.5, 0.49), (1000, 70), (0, 0), "THE VAULT STAYS SHUT", 40,
+             (0.85, 0.85, 0.85, 1), outline=5),
+        obj("loseRestart", name="Restart Button", parent="loseScreen", comps=[
+            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (600, 170), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_orange"), comp("UiButton")]),
+        obj("loseRestartText", parent="loseRestart", comps=[stretch(), label("TRY AGAIN", 70)]),
+        obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
+            stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
+            comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
+                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
+        text("winTitle", "winScreen", (0.5, 0.74), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold, outline=7),
+        text("winCaption", "winScreen", (0.5, 0.64), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46, outline=5),
+        text("winCount", "winScreen", (0.5, 0.58), (800, 140), (0, 0), "0", 120, gold, name="Win Count",
+             outline=7),
+        text("winMultiplierCaption", "winScreen", (0.5, 0.51), (800, 70), (0, 0), "VAULT REWARD", 46, outline=5),
+        obj("winMultiplier", name="Win Multiplier", parent="winScreen", comps=[
+            ui_rect((0.5, 0.45), (0.5, 0.45), (0.5, 0.5), (800, 150), (0, 0)),
+            outlined(label("x1", 130, gold), 7), comp("WinMultiplier", finalBoom="#finale/FinalBadaBoom")]),
+        obj("winClaim", name="Claim Button", parent="winScreen", comps=[
+            ui_rect((0.5, 0.33), (0.5, 0.33), (0.5, 0.5), (640, 170), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_green"), comp("UiButton")]),
+        obj("winMoney", name="Win Money", parent="winScreen", comps=[
+            ui_rect((0.5, 0.84), (0.5, 0.84), (0.5, 0.5), (280, 210), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="money", raycastTarget=False)]),
+        obj("winClaimText", parent="winClaim", comps=[stretch(), label("CLAIM", 70)]),
+        obj("winNo", name="No Thanks Button", parent="winScreen", scale=(0, 0, 0), comps=[
+            ui_rect((0.5, 0.23), (0.5, 0.23), (0.5, 0.5), (440, 100), (0, 0)),
+            comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton"),
+            comp("AnimationController", controller="WinNoThanks", enabled=False)]),
+        obj("winNoText", parent="winNo", comps=[stretch(), label("NO, THANKS", 48, (0.9, 0.9, 0.9, 1))]),
+    ] + start_overlay_objects()
+
+
+def start_overlay_objects():
+    """What shows before the run: the splash, the play button and the tutorial, under one group that the
+    player's first press clears, so none of it stays over a running game whichever way the run started."""
+    gold = (1, 0.82, 0.2, 1)
+    return [
+        obj("tutorial", name="Tutorial", parent="canvas", comps=[
+            stretch(), comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True)]),
+        obj("tutorialSafe", parent="tutorial", comps=[stretch(), comp("CanvasSafeArea")]),
+        # Above the runner and below the counter, clear of both.
+        text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54,
+             outline=6),
+        obj("tutorialHand", parent="tutorialSafe", comps=[
+            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (120, 160), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="hand", raycastTarget=False),
             comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
-        obj("playButton", name="Play Button", parent="safeArea", comps=[
-            ui_rect((0.5, 0.16), (0.5, 0.16), (0.5, 0.5), (560, 170), (0, 0)),
-            comp("UiImage", color=[1, 0.55, 0.1, 1]),
+        obj("playButton", name="Play Button", parent="tutorialSafe", comps=[
+            ui_rect((0.5, 0.1), (0.5, 0.1), (0.5, 0.5), (560, 170), (0, 0)),
+            comp("UiImage", color=[1, 1, 1, 1], sprite="button_orange"),
             comp("UiButton", onClick=[{"target": "#menuController/MainMenuController", "method": "OnPlayButtonClick"}]),
             comp("UiGroup", alpha=0, interactable=False, blocksRaycasts=False),
             comp("UIHiderAlpha", m_IsHidden=True, m_ShowTime=0.3),
             comp("UIHiderScale", m_IsHidden=True, m_ShowTime=0.45),
             comp("UIHidersController")]),
         obj("playText", parent="playButton", comps=[stretch(), label("PLAY", 80)]),
-        # The screens at the end of a level: inactive until the finale or a loss shows them.
-        obj("loseScreen", name="Lose Screen", parent="canvas", active=False, comps=[
-            stretch(), comp("UiImage", color=[0, 0, 0, 0.65]),
-            comp("LooseGameUI", restartButton="#loseRestart/UiButton")]),
-        text("loseTitle", "loseScreen", (0.5, 0.62), (1000, 160), (0, 0), "LEVEL FAILED", 100, (1, 0.3, 0.25, 1)),
-        text("loseHint", "loseScreen", (0.5, 0.54), (1000, 80), (0, 0), "THE VAULT STAYS SHUT", 44),
-        obj("loseRestart", name="Restart Button", parent="loseScreen", comps=[
-            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (600, 170), (0, 0)),
-            comp("UiImage", color=[1, 0.55, 0.1, 1]), comp("UiButton")]),
-        obj("loseRestartText", parent="loseRestart", comps=[stretch(), label("TRY AGAIN", 70)]),
-        obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
-            stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
-            comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
-                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
-        text("winTitle", "winScreen", (0.5, 0.72), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold),
-        text("winCaption", "winScreen", (0.5, 0.62), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46),
-        text("winCount", "winScreen", (0.5, 0.55), (800, 140), (0, 0), "0", 120, gold, name="Win Count"),
-        obj("winClaim", name="Claim Button", parent="winScreen", comps=[
-            ui_rect((0.5, 0.36), (0.5, 0.36), (0.5, 0.5), (640, 170), (0, 0)),
-            comp("UiImage", color=[0.2, 0.75, 0.3, 1]), comp("UiButton")]),
-        obj("winClaimText", parent="winClaim", comps=[stretch(), label("CLAIM", 70)]),
-        obj("winNo", name="No Thanks Button", parent="winScreen", scale=(0, 0, 0), comps=[
-            ui_rect((0.5, 0.25), (0.5, 0.25), (0.5, 0.5), (440, 100), (0, 0)),
-            comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton"),
-            comp("AnimationController", controller="WinNoThanks", enabled=False)]),
-        obj("winNoText", parent="winNo", comps=[stretch(), label("NO, THANKS", 48, (0.9, 0.9, 0.9, 1))]),
-        # Drawn last, over everything, until the intro hides it.
-        obj("introFade", name="Intro Fade", parent="canvas", comps=[
+        # Drawn last, over everything, until the intro hides it or the run starts.
+        obj("introFade", name="Intro Fade", parent="tutorial", comps=[
             stretch(), comp("UiImage", color=[0.05, 0.04, 0.08, 1]),
             comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True),
             comp("UIHiderAlpha", m_IsHidden=False, m_ShowTime=0.6, m_AlphaPower=1),
@@ -204,6 +235,12 @@ def ui_objects():
                                                     "method": "OnFadeHided"}])]),
         text("introTitle", "introFade", (0.5, 0.55), (1000, 200), (0, 0), "FUSEBOLT", 140, gold),
     ]
+
+
+# Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
+# passing through each other, where nobody can tell in the blast and the dust.
+VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=4, fragmentMass=3.0, fragmentLifetime=3.0,
+                         fragmentRestTime=0.3, fragmentsCollide=False)
 
 
 def vault_objects(finish_x):
@@ -214,8 +251,7 @@ def vault_objects(finish_x):
         walls += [
             obj(f"wall{i + 1}", name=f"Vault Wall {i + 1}", parent="finish", pos=(x, 2.25, z), scale=(0.8, 4.5, 9.0),
                 comps=[mesh("Box", "MatVaultWall"),
-                       comp("Breakable", fragmentsX=1, fragmentsY=5, fragmentsZ=6, fragmentMass=3.0,
-                            fragmentLifetime=5.0, anchorBottom=True)]),
+                       comp("Breakable", **VAULT_WALL_DEBRIS, anchorBottom=True)]),
             obj(f"bomb{i + 1}", parent="finish", pos=(x - 0.8, 2.0, z), comps=[comp("Bomb", radius=3.5, force=18.0)]),
             effect(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z), burst=80,
                    speed=(5, 10), life=(0.4, 1.0), size=0.6, color=(1, 0.5, 0.1, 1), gravity=0.2, radius=1.2),
@@ -223,7 +259,9 @@ def vault_objects(finish_x):
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
         # Each a little higher than the last, so that seen down the vault they stand clear of each other.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), comps=[
+        # Shown only when the chain reaches them: they pop up from nothing.
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), scale=(0, 0, 0),
+                          comps=[
             label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
@@ -261,7 +299,8 @@ def vault_objects(finish_x):
         # Low kerbs only, so the cameras outside the vault see in.
         obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
         obj("vaultSideR", parent="finish", pos=(20, 0.5, z - 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("vaultFocus", name="Vault Focus", parent="finish", pos=(15, 2.0, z)),
+        # Between the runner walking up to the first wall and the wall itself, so the camera sees both.
+        obj("vaultFocus", name="Vault Focus", parent="finish", pos=(4.0, 1.5, z)),
     ] + walls + labels + wall_sticks + [
         effect("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z), burst=120, speed=(5, 12),
                life=(0.5, 1.2), size=0.7, color=(1, 0.8, 0.2, 1), gravity=0.2, radius=1.5),
@@ -288,10 +327,11 @@ def vault_objects(finish_x):
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),
-        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 6, 6.5, z - 7),
-            rot=(20, 55, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-6, 6.5, -7],
+        # Back and high enough to keep the wall being blown, the next one and the runner in the picture.
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 8, 9.0, z - 12),
+            rot=(27, 45, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-8, 9.0, -12],
                                          offsetSpace="World", damping=0.0)]),
-        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-3.0, 9.0, z - 11.0), rot=(22, 53, 0),
+        obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.0, 7.0, z - 11.0), rot=(22, 40, 0),
             comps=[comp("VirtualCamera", priority=1, lookAt="#vaultFocus")]),
         effect("moneyRain", name="Money Rain", parent="finish", pos=(16, 10, z), burst=0, rate=90, duration=3.0,
                speed=(0.2, 1.0), life=(2.0, 3.0), size=0.35, color=(0.35, 0.85, 0.35, 1), gravity=0.25,
@@ -304,7 +344,8 @@ def vault_objects(finish_x):
 class Track:
     """Spawn places along the track, each a holder at (x, 0, 0) whose children are the level's objects."""
 
-    def __init__(self):
+    def __init__(self, throw=5):
+        self.throw = throw  # sticks thrown at each door of the level (tntAmountToDestroy): it asks for one more
         self.objects = []
         self.places = []
         self.pits = []
@@ -382,8 +423,9 @@ def level_scene(index, track, min_length, max_length, title):
         obj("groundCollider", parent="track", pos=(150, -0.6, 0), comps=[solid((360, 1.0, 16))]),
         obj("spawnPlaces", name="Spawn Places", parent="track"),
     ]
-    objects = (flow_objects() + camera_objects(index) + player_objects() + ui_objects() + track_objects
+    objects = (flow_objects() + camera_objects(index) + player_objects(track.throw) + ui_objects() + track_objects
                + ground_objects(track) + track.objects + vault_objects(min_length))
+    objects = attach_scene_sounds(objects)
     write_json(f"scenes/Level{index}.json", {
         "comment": f"{title}. " + GENERATED,
         "objects": objects,
@@ -395,17 +437,19 @@ def level_scene(index, track, min_length, max_length, title):
 # by the drawn level length. Each level's first 95 units hold every kind of track object.
 
 def level0():
-    t = Track()
+    t = Track(throw=5)
     t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
     t.sticks(8, 0, 5)
-    t.gates(19, ("GatePlus", 10), ("GateMinus", 5))
+    t.gates(19, ("GatePlus", 20), ("GateMinus", 5))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
+    t.sticks(36, 0, 4)
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
-    t.place(54, ("TrapRow", 1.6), name="Mines 54")
-    t.sticks(54.5, -1.5, 3)
+    # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
+    t.place(57, ("TrapRow", -1.6), name="Mines 57")
+    t.sticks(53, 1.5, 5)
     t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
     t.place(67, ("TurnRight", 0), name="Turn right 67")
     t.place(72, ("PoliceMan", 2.3), name="Guard 72")
@@ -420,7 +464,7 @@ def level0():
 
 
 def level1():
-    t = Track()
+    t = Track(throw=6)
     t.props([3, 15, 27, 39, 51, 63, 75, 87, 99, 111, 123, 135, 147, 159])
     t.place(6, ("DynomiteZigzag", 0), name="Sticks 6")
     t.gates(17, "spawn:GoodGate", "spawn:BadGate")
@@ -428,6 +472,7 @@ def level1():
     t.place(29, ("Trap", -1.6), ("DynomiteStac", 1.2), name="Mine and stack 29")
     t.place(36, ("Ramp", 0), name="Ramp 36")
     t.gates(42, ("GateMinus", 10), ("GatePlusBig", 15))
+    t.sticks(44, 0, 6)
     t.place(55, ("Obstacle", 0), name="Door 55")
     t.place(60, ("PoliceMan", -2.3), name="Guard 60")
     t.sticks(59, 1.5, 3)
@@ -448,12 +493,13 @@ def level1():
 
 
 def level2():
-    t = Track()
+    t = Track(throw=8)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170])
     t.sticks(5, -1.2, 5)
-    t.place(6, ("spawn:Sticks", 1.5), name="Sticks 6")
+    t.place(9, ("spawn:Sticks", 1.5), name="Sticks 9")
     t.place(15, ("DynomiteStac", 0), name="Stack 15")
-    t.gates(19, ("GateDivide", 2), ("GatePlus", 10))
+    t.gates(19, ("GateDivide", 2), ("GatePlus", 15))
+    t.sticks(23, 0, 2)
     t.place(28, ("Ramp", 0), name="Ramp 28")
     t.place(34, ("TrapRow", -1.0), name="Mines 34")
     t.sticks(33, 2.0, 3)
@@ -464,7 +510,7 @@ def level2():
     t.sticks(62, 1.9, 2)
     t.sticks(62, -1.9, 2)
     t.place(70, ("TurnRight", 0), name="Turn right 70")
-    t.gates(76, ("GatePlus", 10), ("GateDivide3", 3))
+    t.gates(76, ("GateMultiply", 2), ("GateDivide3", 3))
     t.rope(81)
     t.place(100, ("spawn:Stack", 0), name="Stack 100")
     t.place(108, ("Obstacle", 0), name="Door 108")
@@ -472,7 +518,7 @@ def level2():
     t.place(122, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 122")
     t.place(130, ("PoliceMan", -2.3), name="Guard 130")
     t.sticks(128, 1.5, 4)
-    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.gates(138, ("GatePlusBig", 30), "spawn:BadGate")
     t.place(146, ("Obstacle", 0), name="Door 146")
     t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
     t.gates(160, "spawn:BadGate", "spawn:GoodGate")
@@ -481,11 +527,11 @@ def level2():
 
 
 def level3():
-    t = Track()
+    t = Track(throw=10)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
     t.sticks(5, 0, 5)
     t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
-    t.gates(21, ("GatePlusBig", 20), ("GateMinus", 15))
+    t.gates(21, ("GatePlusBig", 25), ("GateMinus", 15))
     t.place(27, ("TurnRight", 0), name="Turn right 27")
     t.place(33, ("TrapRow", -1.5), ("DynomiteStac", 1.5), name="Mines and stack 33")
     t.place(41, ("Ramp", 0), name="Ramp 41")
@@ -494,7 +540,7 @@ def level3():
     t.place(66, ("PoliceMan", 2.3), name="Guard 66")
     t.sticks(64, -1.5, 4)
     t.place(72, ("TurnLeft", 0), name="Turn left 72")
-    t.gates(78, ("GateMultiply3", 3), ("GateMinus", 20))
+    t.gates(78, ("GateMultiply", 2), ("GateMinus", 20))
     t.rope(83)
     t.place(102, ("spawn:Sticks", 0), name="Sticks 102")
     t.place(110, ("Obstacle", 0), name="Door 110")
@@ -502,13 +548,13 @@ def level3():
     t.place(124, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 124")
     t.place(131, ("spawn:Hazard", 0), name="Hazard 131")
     t.sticks(130, 2.0, 3)
-    t.gates(138, ("GateMultiply", 2), "spawn:BadGate")
+    t.gates(138, ("GatePlus", 10), "spawn:BadGate")
     t.place(146, ("Obstacle", 0), name="Door 146")
     t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
     t.gates(160, "spawn:BadGate", "spawn:GoodGate")
     t.place(168, ("Obstacle", 0), name="Door 168")
     t.place(174, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 174")
-    t.gates(182, ("GateDivide", 2), ("GateMultiply", 2))
+    t.gates(182, ("GateDivide", 2), ("GatePlus", 15))
     t.place(190, ("spawn:Sticks", 0), name="Sticks 190")
     return t
 

@@ -1,5 +1,6 @@
 """The object templates (content/templates/) and shared materials (content/resources/Mat*.json)."""
 from content_kit import GENERATED, comp, label, mesh, obj, solid, trigger, write_json
+from sounds import attach_template_sounds
 
 MATERIALS = {
     "MatDynamite": ([0.86, 0.12, 0.1, 1], False),
@@ -17,6 +18,7 @@ MATERIALS = {
     "MatGun": ([0.1, 0.1, 0.1, 1], False),
     "MatDoor": ([0.5, 0.32, 0.18, 1], False),
     "MatFrame": ([0.35, 0.35, 0.38, 1], False),
+    "MatDoorFrame": ([0.35, 0.35, 0.38, 1], True),  # fades as the camera passes through a door
     "MatRamp": ([0.95, 0.75, 0.1, 1], False),
     "MatArrow": ([1, 1, 1, 1], False),
     "MatTurn": ([0.2, 0.55, 0.95, 1], False),
@@ -218,16 +220,24 @@ def tpl_tnt():
     ]
 
 
+# A door's pieces: few, short-lived, resting once they lie still, and passing through each other.
+DOOR_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=3, fragmentMass=2.0, fragmentLifetime=2.5,
+                   fragmentRestTime=0.3, fragmentsCollide=False)
+
+
 def tpl_obstacle():
     # The door stands at x = 0. Its throw zone lies far enough ahead for the thrown stick to reach the door
-    # before the runner reaches the lose zone just in front of it.
+    # before the runner reaches the lose zone just in front of it. The lintel and the sign stand just under
+    # the running camera and fade as it passes: by the time either is between the camera and the runner it
+    # is within the fader's clear distance, so neither hides the runner.
+    def frame(id, pos, scale):
+        return obj(id, parent="root", pos=pos, scale=scale, comps=[mesh("Box", "MatDoorFrame"), comp("DistanseFader")])
     return [
         obj("root", comps=[comp("ImpulseSource", amplitude=0.4, rotationAmplitude=2.5, duration=0.5, frequency=12)]),
         obj("door", parent="root", pos=(0, 2.0, 0), scale=(0.5, 4.0, 5.2), comps=[
             mesh("Box", "MatDoor"),
             trigger((1, 1, 1)),
-            comp("Breakable", fragmentsX=1, fragmentsY=4, fragmentsZ=4, fragmentMass=2.0, fragmentLifetime=4.0,
-                 anchorBottom=False),
+            comp("Breakable", **DOOR_DEBRIS, anchorBottom=False),
             comp("DectructibleObstacle", dorColideBox="#door/BoxVolume", dorTrigColideBox="#throwZone/BoxVolume",
                  dorTrigerLuseBox="#loseZone/BoxVolume", Bomb="#bomb/Bomb", explosionVFX="@Explosion",
                  shakeSourse="#root/ImpulseSource"),
@@ -235,10 +245,11 @@ def tpl_obstacle():
         obj("bomb", parent="root", pos=(-0.7, 2.0, 0), comps=[comp("Bomb", radius=3.0, force=14.0)]),
         obj("throwZone", tag="Obstacle", parent="root", pos=(-9.0, 1.0, 0), comps=[trigger((1.0, 2.0, 6.0))]),
         obj("loseZone", tag="LuseObstacle", parent="root", pos=(-1.0, 1.0, 0), comps=[trigger((0.6, 2.0, 6.0))]),
-        obj("postL", parent="root", pos=(0, 2.25, 2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("postR", parent="root", pos=(0, 2.25, -2.85), scale=(0.6, 4.5, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("lintel", parent="root", pos=(0, 4.5, 0), scale=(0.6, 0.5, 6.2), comps=[mesh("Box", "MatFrame")]),
-        obj("sign", parent="root", pos=(-0.4, 5.3, 0), comps=[label("6+ TNT", 6, (1, 0.9, 0.3, 1), world=True)]),
+        frame("postL", (0, 2.25, 2.85), (0.6, 4.5, 0.5)),
+        frame("postR", (0, 2.25, -2.85), (0.6, 4.5, 0.5)),
+        frame("lintel", (0, 4.5, 0), (0.6, 0.5, 6.2)),
+        obj("sign", parent="root", pos=(-0.4, 5.2, 0),
+            comps=[label("6+ TNT", 5, (1, 0.9, 0.3, 1), world=True), comp("DoorSign"), comp("DistanseFader")]),
     ]
 
 
@@ -347,14 +358,15 @@ def tpl_rock():
 
 
 def tpl_arch():
-    # Drawn over the track; it fades out as the camera passes under it.
+    # A gateway over the track: its beam stands above the running camera, which looks down, so the beam
+    # never crosses the sky; the posts fade out as the camera passes between them.
     return [
         obj("root"),
-        obj("left", parent="root", pos=(0, 2.5, 3.2), scale=(0.4, 2.5, 0.4), comps=[mesh("Cylinder", "MatArch"),
+        obj("left", parent="root", pos=(0, 3.2, 3.2), scale=(0.4, 3.2, 0.4), comps=[mesh("Cylinder", "MatArch"),
                                                                                   comp("DistanseFader")]),
-        obj("right", parent="root", pos=(0, 2.5, -3.2), scale=(0.4, 2.5, 0.4), comps=[mesh("Cylinder", "MatArch"),
+        obj("right", parent="root", pos=(0, 3.2, -3.2), scale=(0.4, 3.2, 0.4), comps=[mesh("Cylinder", "MatArch"),
                                                                                     comp("DistanseFader")]),
-        obj("beam", parent="root", pos=(0, 5.2, 0), scale=(0.5, 0.5, 6.8), comps=[mesh("Box", "MatArch"),
+        obj("beam", parent="root", pos=(0, 6.6, 0), scale=(0.5, 0.5, 6.8), comps=[mesh("Box", "MatArch"),
                                                                                 comp("DistanseFader")]),
     ]
 
@@ -393,6 +405,7 @@ def all_templates():
 
 def write_templates():
     for name, objects in all_templates().items():
+        attach_template_sounds(name, objects)
         write_json(f"templates/{name}.json", {"comment": GENERATED, "objects": objects})
 
 

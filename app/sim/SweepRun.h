@@ -1,0 +1,64 @@
+// SweepRun: one run of a sweep, played exactly as `fusebolt-sim --level L --seed S --autoplay` plays it on a
+// fresh install (or, in order, as a player arrives at level L), and the JSON line that tells how it went.
+#pragma once
+
+#include "app/sim/SimSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace fusebolt_sim
+{
+struct SweepJob
+{
+    int level = 0;
+    std::uint64_t seed = 1;
+    std::string model = "perfect";
+
+    // "LEVEL SEED MODEL", the form a worker reads its jobs in.
+    std::string ToLine() const;
+    // False when the line is not of that form.
+    static bool FromLine(const std::string& line, SweepJob& job);
+};
+
+struct SweepSetup
+{
+    std::filesystem::path contentRoot;
+    long long maxFrames = SimConfig{}.maxFrames;
+    std::filesystem::path scratch; // where each run's throwaway data folder goes; empty: DefaultScratch()
+    // False: each level as on a fresh install. True: as a player who won the levels before it, whose level
+    // counter is past the first two levels' starter gift from level 2 on.
+    bool inOrder = false;
+};
+
+// A fresh folder for one run under `base`, removed with everything in it afterwards; Path() is empty when it
+// could not be made.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::filesystem::path& base);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+// Memory-backed /dev/shm where there is one (a run's settings writes then cost no disk flushes), else the
+// system's temporary folder.
+std::filesystem::path DefaultScratch();
+
+// Plays the job in a data folder of its own (made and removed here) and returns its line. A run that cannot
+// be played (unknown model, content that does not load) gives a line with the outcome "error" and the reason.
+nlohmann::ordered_json PlaySweepJob(const SweepJob& job, const SweepSetup& setup);
+
+// The line for a finished run.
+nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result, bool inOrder = false);
+// The line for a run that could not be played.
+nlohmann::ordered_json SweepErrorLine(const SweepJob& job, const std::string& error);
+} // namespace fusebolt_sim

@@ -1,0 +1,234 @@
+// AudioSystem: clip loading, voice allocation and muting.
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+
+namespace platform
+{
+namespace
+{
+// Audio draws its own pitches: sharing the engine's random source would move every game draw after it.
+constexpr std::uint64_t kPitchSeed = 0xA0D10u;
+
+// Decoded clips are shared by every audio system of the process, so a second engine (a scene reload in a
+// test, a new session) does not decode the same files again. A file that changed is read anew.
+std::shared_ptr<const AudioClip> LoadShared(const std::filesystem::path& file, std::string& error)
+{
+    struct Entry
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        std::shared_ptr<const AudioClip> clip;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    const auto written = std::filesystem::last_write_time(file, ec);
+    const std::string key = file.string();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(key);
+        if (!ec && it != cache.end() && it->second.size == size && it->second.written == written)
+            return it->second.clip;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    if (!LoadAudioClip(file, *clip, error))
+        return nullptr;
+    if (!ec)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cache[key] = Entry{size, written, clip};
+    }
+    return clip;
+}
+} // namespace
+
+AudioSystem::AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices)
+    : m_Engine(engine), m_Voices(static_cast<std::size_t>(std::max(voices, 1))), m_Random(kPitchSeed)
+{
+    LoadClips(clipFolder);
+    engine.AddSystem(*this);
+    engine.GetWorld().SetService<AudioSystem>(this);
+}
+
+AudioSystem::~AudioSystem()
+{
+    StopAll();
+    World& world = m_Engine.GetWorld();
+    if (world.FindService<AudioSystem>() == this)
+        world.SetService<AudioSystem>(nullptr);
+    m_Engine.RemoveSystem(*this);
+}
+
+void AudioSystem::LoadClips(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+        return;
+    // Sorted, so that clip ids do not depend on the order the file system lists them in.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".ogg")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+    {
+        std::string error;
+        auto clip = LoadShared(file, error);
+        if (!clip)
+        {
+            m_Problems.push_back(error);
+            Log::Error("audio: " + error + "; the clip is left out");
+            continue;
+        }
+        m_ClipIds[clip->name] = static_cast<int>(m_Clips.size());
+        m_Clips.push_back(std::move(clip));
+    }
+}
+
+void AudioSystem::SetDevice(AudioDevice* device)
+{
+    if (m_Device == device)
+        return;
+    StopAll();
+    m_Device = device;
+    if (!m_Device)
+        return;
+    for (std::size_t i = 0; i < m_Clips.size(); ++i)
+        m_Device->Upload(static_cast<int>(i), *m_Clips[i]);
+}
+
+const AudioClip* AudioSystem::FindClip(const std::string& name) const
+{
+    auto it = m_ClipIds.find(name);
+    return it == m_ClipIds.end() ? nullptr : m_Clips[static_cast<std::size_t>(it->second)].get();
+}
+
+void AudioSystem::ReportMissingClip(const std::string& clip, const std::string& who)
+{
+    if (!m_Reported.insert(clip).second)
+        return;
+    const std::string problem = "no clip '" + clip + "' in content/audio (played by " + who + ")";
+    m_Problems.push_back(problem);
+    Log::Error("audio: " + problem);
+}
+
+bool AudioSystem::Play(AudioSource& source, const std::string& clip, const PlayRequest& request)
+{
+    auto it = m_ClipIds.find(clip);
+    if (it == m_ClipIds.end())
+    {
+        ReportMissingClip(clip, "'" + source.Object().Name() + "'");
+        return false;
+    }
+    const float gain = std::clamp(request.volume, 0.0f, 1.0f);
+    if (m_Muted || !(gain > 0.0f))
+        return false;
+    // Drawn for every start, device or not, so the pitches of a run never depend on the machine.
+    const float spread = std::clamp(request.pitchSpread, 0.0f, 0.9f);
+    const float factor = spread > 0.0f ? m_Random.Range(1.0f - spread, 1.0f + spread) : 1.0f;
+    const float pitch = std::clamp(request.pitch * factor, 0.05f, 8.0f);
+
+    const int slot = PickSlot();
+    Voice& voice = m_Voices[static_cast<std::size_t>(slot)];
+    const AudioClip& data = *m_Clips[static_cast<std::size_t>(it->second)];
+    voice.source = Ref<AudioSource>(&source);
+    voice.clipId = it->second;
+    voice.gain = gain;
+    voice.loop = request.loop;
+    voice.left = data.Seconds() / pitch;
+    voice.sequence = ++m_Sequence;
+    if (m_Device)
+    {
+        VoiceStart start;
+        start.clipId = it->second;
+        start.clip = clip;
+        start.source = source.Object().Name();
+        start.gain = gain;
+        start.pitch = pitch;
+        start.loop = request.loop;
+        start.frame = m_Engine.GetTime().FrameCount();
+        start.time = m_Engine.GetTime().GameTime();
+        m_Device->Start(slot, start);
+    }
+    return true;
+}
+
+int AudioSystem::PickSlot()
+{
+    int victim = 0;
+    for (int i = 0; i < VoiceCount(); ++i)
+    {
+        const Voice& v = m_Voices[static_cast<std::size_t>(i)];
+        if (v.clipId < 0)
+            return i;
+        const Voice& best = m_Voices[static_cast<std::size_t>(victim)];
+        if (v.gain < best.gain || (v.gain == best.gain && v.sequence < best.sequence))
+            victim = i;
+    }
+    Free(victim);
+    return victim;
+}
+
+void AudioSystem::Free(int slot)
+{
+    Voice& voice = m_Voices[static_cast<std::size_t>(slot)];
+    if (voice.clipId < 0)
+        return;
+    if (m_Device)
+        m_Device->Stop(slot);
+    voice = Voice{};
+}
+
+void AudioSystem::StopSource(const AudioSource& source, bool loopsOnly)
+{
+    for (int i = 0; i < VoiceCount(); ++i)
+    {
+        const Voice& v = m_Voices[static_cast<std::size_t>(i)];
+        if (v.clipId >= 0 && v.source.Get() == &source && (v.loop || !loopsOnly))
+            Free(i);
+    }
+}
+
+void AudioSystem::StopAll()
+{
+    for (int i = 0; i < VoiceCount(); ++i)
+        Free(i);
+}
+
+void AudioSystem::SetMuted(bool muted)
+{
+    m_Muted = muted;
+    if (muted)
+        StopAll();
+}
+
+int AudioSystem::PlayingCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.clipId >= 0; }));
+}
+
+void AudioSystem::OnFrameEnd()
+{
+    // Sound runs in real time: a slowed game does not stretch its clips.
+    const double dt = m_Engine.GetTime().UnscaledDeltaTime();
+    for (int i = 0; i < VoiceCount(); ++i)
+    {
+        Voice& v = m_Voices[static_cast<std::size_t>(i)];
+        if (v.clipId < 0 || v.loop)
+            continue;
+        v.left -= dt;
+        // The device has let the voice end by itself; freeing the slot tells it nothing new.
+        if (v.left <= 0.0)
+            v = Voice{};
+    }
+}
+} // namespace platform

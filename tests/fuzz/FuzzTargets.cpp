@@ -1,0 +1,265 @@
+// The fuzz targets: each input goes through the path the game takes with a file from disk. A reader may
+// reject any input with problem lines; what it may never do is crash, hang, leak or touch undefined
+// behaviour, which the sanitizers and libFuzzer turn into a failure.
+#include "tests/fuzz/FuzzTargets.h"
+
+#include "game/GameTypes.h"
+
+#include "platform/animation/AnimationController.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
+#include "platform/log/Log.h"
+#include "platform/object/World.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/storage/Settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace fusebolt_fuzz
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Text(const std::uint8_t* data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Problem lines are the expected outcome of most inputs: keep them off the fuzzer's output.
+void Quiet()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    platform::Log::SetSink([](const platform::LogEntry&) {});
+}
+
+// A scratch folder of this process, emptied when it exits.
+const fs::path& Scratch()
+{
+    static const fs::path root = [] {
+        fs::path p = fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); });
+        return p;
+    }();
+    return root;
+}
+
+void WriteFile(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "fuzz target invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
+// The whole engine layer on the game's content, with every game type registered, made once per process.
+platform::Runtime& GameRuntime()
+{
+    static std::unique_ptr<platform::Runtime> runtime = [] {
+        Quiet();
+        Tandrel::RegisterGameTypes();
+        platform::RuntimeConfig config;
+        config.seed = 7;
+        config.contentRoot = FUSEBOLT_CONTENT_DIR;
+        config.dataFolder = Scratch() / "data";
+        fs::create_directories(config.dataFolder);
+        return std::make_unique<platform::Runtime>(config);
+    }();
+    return *runtime;
+}
+
+// Wakes what a file built, plays a few frames of it, and clears it all away again.
+void PlayAndClear(platform::Runtime& runtime, const std::vector<platform::SceneObject*>& roots)
+{
+    platform::World& world = runtime.GetWorld();
+    world.FinishBuild(roots);
+    runtime.Tick(kFrame);
+    runtime.Tick(kFrame);
+    world.ClearScene();
+    runtime.Tick(kFrame);
+}
+
+// Animation assets are read from a content folder of their own, next to copies of the game's clips.
+const fs::path& AnimationContent()
+{
+    static const fs::path root = [] {
+        fs::path p = Scratch() / "animation-content";
+        fs::create_directories(p / "animation" / "controllers");
+        fs::copy(fs::path(FUSEBOLT_CONTENT_DIR) / "animation" / "clips", p / "animation" / "clips",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Plays the fuzzed clip in a loop and once through.
+        WriteFile(p / "animation" / "controllers" / "FuzzClipPlayer.json", R"({
+  "parameters": [{"name": "go", "type": "bool"}],
+  "layers": [{"name": "Base", "defaultState": "Loop",
+    "states": [{"name": "Loop", "clip": "FuzzClip", "speed": 1.5}, {"name": "Once", "clip": "FuzzClip"}],
+    "transitions": [{"from": "Loop", "to": "Once", "duration": 0.1, "conditions": [{"parameter": "go", "is": true}]}]
+  }]})");
+        return p;
+    }();
+    return root;
+}
+
+// One engine for the animation targets; each input gets a fresh animation system, so nothing is cached.
+void PlayController(const std::string& controllerName)
+{
+    static platform::Engine engine;
+    platform::AnimationSystem system(engine, AnimationContent());
+    engine.AddSystem(system);
+    platform::World& world = engine.GetWorld();
+    platform::SceneObject& root = world.CreateObject("Fuzz");
+    for (const char* child : {"Body", "Hand", "Armature", "Text"})
+        world.CreateObject(child, &root.GetTransform());
+    auto& controller = root.AddComponent<platform::AnimationController>();
+    controller.SetApplyRootMotion(true);
+    controller.SetController(controllerName);
+    for (float step : {kFrame, kFrame, 0.5f, 0.0f, 3.0f})
+    {
+        engine.Tick(step);
+        if (const auto* asset = controller.ControllerAsset())
+            for (const auto& parameter : asset->Parameters())
+            {
+                controller.SetBool(parameter.name, true);
+                controller.SetFloat(parameter.name, step * 40.0f);
+            }
+    }
+    world.DestroyImmediate(root);
+    engine.RemoveSystem(system);
+}
+} // namespace
+
+int SceneFile(const std::uint8_t* data, std::size_t size)
+{
+    platform::Runtime& runtime = GameRuntime();
+    std::vector<std::string> problems;
+    platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
+    if (!problems.empty())
+        return 0;
+    platform::World& world = runtime.GetWorld();
+    // Objects kept across loads by earlier inputs stay; a failed read adds nothing to them.
+    const std::size_t before = world.RootObjects().size();
+    platform::LoadResult result =
+        platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Scene, runtime.content.Sources());
+    if (!result.Ok())
+    {
+        if (world.RootObjects().size() != before)
+            Fail("a scene file that failed to read left objects behind");
+        return 0;
+    }
+    PlayAndClear(runtime, result.roots);
+    return 0;
+}
+
+int TemplateFile(const std::uint8_t* data, std::size_t size)
+{
+    platform::Runtime& runtime = GameRuntime();
+    std::vector<std::string> problems;
+    platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
+    if (!problems.empty())
+        return 0;
+    platform::World& world = runtime.GetWorld();
+    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Template,
+                                                        runtime.content.Sources());
+    if (!result.Ok())
+        return 0;
+    // Every root is copied into the scene the way an instance in a level file is, then played.
+    std::vector<platform::SceneObject*> copies;
+    for (platform::SceneObject* original : result.roots)
+        copies.push_back(&world.CopyDormant(*original, nullptr));
+    PlayAndClear(runtime, copies);
+    for (platform::SceneObject* original : result.roots)
+        world.DestroyImmediate(*original);
+    return 0;
+}
+
+int AnimationClip(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    WriteFile(AnimationContent() / "animation" / "clips" / "FuzzClip.json", Text(data, size));
+    PlayController("FuzzClipPlayer");
+    return 0;
+}
+
+int AnimatorController(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    WriteFile(AnimationContent() / "animation" / "controllers" / "Fuzz.json", Text(data, size));
+    PlayController("Fuzz");
+    return 0;
+}
+
+int InputScript(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    std::vector<std::string> problems;
+    std::optional<platform::InputScript> script = platform::InputScript::Parse(Text(data, size), "fuzz.txt", problems);
+    if (!script)
+        return 0;
+    // What the recorder writes, the player reads back to the same entries.
+    std::vector<std::string> again;
+    std::optional<platform::InputScript> reread = platform::InputScript::Parse(script->ToText(), "again.txt", again);
+    if (!reread || reread->Entries() != script->Entries())
+        Fail("an input script does not read back the same from its own text");
+    // Played for a few frames, as `--input` does.
+    static platform::Engine engine;
+    static platform::Input input(engine);
+    static bool added = [] {
+        engine.AddSystem(input);
+        return true;
+    }();
+    (void)added;
+    platform::InputScriptPlayer player(engine, input, *script);
+    engine.AddSystem(player);
+    const std::int64_t frames = std::min<std::int64_t>(script->LastFrame(), 32);
+    for (std::int64_t f = 0; f <= frames; ++f)
+        engine.Tick(kFrame);
+    engine.RemoveSystem(player);
+    return 0;
+}
+
+int SettingsFile(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    const fs::path folder = Scratch() / "settings";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.json";
+    WriteFile(file, Text(data, size));
+    {
+        platform::Settings settings(file);
+        settings.SetInt("TotalScore", settings.GetInt("TotalScore") / 2 + settings.GetInt("CurenetLevel", 1) % 7);
+    }
+    // Whatever the store kept or wrote, it opens again with the values it confirmed.
+    platform::Settings reopened(file);
+    (void)reopened.GetInt("TotalScore");
+    return 0;
+}
+
+const std::vector<Target>& Targets()
+{
+    static const std::vector<Target> targets = {
+        {"scene", &SceneFile},          {"template", &TemplateFile},       {"clip", &AnimationClip},
+        {"controller", &AnimatorController}, {"input", &InputScript}, {"settings", &SettingsFile},
+    };
+    return targets;
+}
+} // namespace fusebolt_fuzz

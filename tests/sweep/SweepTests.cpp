@@ -1,0 +1,382 @@
+// The sweep: runs played in worker processes exactly as the headless front-end plays them, one line each, in
+// a fixed order; the human-like players; and where a run was lost, read from what the game did.
+#include "tests/support/TempFolder.h"
+
+#include "app/sim/SimSession.h"
+#include "app/sim/SweepPool.h"
+#include "app/sim/SweepRun.h"
+
+#include "platform/log/Log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+using fusebolt_sim::SweepJob;
+using fusebolt_test::ReadFile;
+using fusebolt_test::ReadLines;
+using fusebolt_test::TempFolder;
+using nlohmann::json;
+
+namespace
+{
+struct Ran
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a command line with its output and errors caught in files of `folder`.
+Ran RunCommand(const std::string& command, const std::filesystem::path& folder)
+{
+    const auto out = folder / "stdout.txt", err = folder / "stderr.txt";
+    int raw = std::system((command + " >" + out.string() + " 2>" + err.string()).c_str());
+    Ran ran;
+    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ran.out = ReadFile(out);
+    ran.err = ReadFile(err);
+    return ran;
+}
+
+std::vector<json> ReadRuns(const std::filesystem::path& file)
+{
+    std::vector<json> runs;
+    for (const std::string& line : ReadLines(file))
+        runs.push_back(json::parse(line));
+    return runs;
+}
+
+std::string Sweep(const std::string& options)
+{
+    return std::string(FUSEBOLT_SWEEP_PROGRAM) + " --content " + FUSEBOLT_CONTENT_DIR + " " + options;
+}
+
+// What a run came to, as both the sweep and a single headless run report it.
+struct Ending
+{
+    std::string outcome;
+    int dynamite = 0, tier = 0;
+    long long frames = 0;
+    double levelLength = 0.0;
+    bool operator==(const Ending&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ending& e)
+{
+    return os << e.outcome << ", " << e.dynamite << " dynamite, tier " << e.tier << ", " << e.frames
+              << " frames, length " << e.levelLength;
+}
+
+Ending EndingOf(const json& j)
+{
+    return {j["outcome"], j["dynamite"], j["tier"], j["frames"], j["levelLength"]};
+}
+
+// One sweep of two levels × three seeds × two models, shared by the tests that read it.
+class SweepProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new TempFolder;
+        s_Ran = new Ran(
+            RunCommand(Sweep("--levels 0,2 --seeds 3 --first-seed 4 --models perfect,casual --jobs 2 --out " +
+                             (s_Folder->Root() / "a.jsonl").string()),
+                       s_Folder->Root()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Ran;
+        delete s_Folder;
+    }
+    static std::filesystem::path Results() { return s_Folder->Root() / "a.jsonl"; }
+
+    static TempFolder* s_Folder;
+    static Ran* s_Ran;
+};
+TempFolder* SweepProgramTest::s_Folder = nullptr;
+Ran* SweepProgramTest::s_Ran = nullptr;
+
+TEST_F(SweepProgramTest, WritesOneLinePerRunInLevelModelSeedOrderAndShowsItsProgress)
+{
+    ASSERT_EQ(s_Ran->status, 0) << s_Ran->err;
+    EXPECT_NE(s_Ran->err.find("sweep: 12/12 runs"), std::string::npos) << s_Ran->err;
+    EXPECT_NE(s_Ran->err.find("runs/s"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Results().string() + ".partial"));
+
+    const auto runs = ReadRuns(Results());
+    ASSERT_EQ(runs.size(), 12u);
+    size_t i = 0;
+    for (int level : {0, 2})
+        for (const char* model : {"perfect", "casual"})
+            for (int seed : {4, 5, 6})
+            {
+                const json& r = runs[i++];
+                EXPECT_EQ(r["level"], level);
+                EXPECT_EQ(r["model"], model);
+                EXPECT_EQ(r["seed"], seed);
+                for (const char* key : {"outcome", "cause", "lossAt", "dynamite", "tier", "levelLength",
+                                        "frames", "distance", "dynamiteByDistance", "gates", "hits", "doors"})
+                    EXPECT_TRUE(r.contains(key)) << key << " missing in " << r.dump();
+                EXPECT_EQ(r["outcome"] == "win", r["tier"].get<int>() > 0) << r.dump();
+                EXPECT_EQ(r["outcome"] == "lose", !r["cause"].is_null()) << r.dump();
+                EXPECT_GT(r["gates"].size(), 0u) << "every level has gates: " << r.dump();
+            }
+}
+
+TEST_F(SweepProgramTest, EachPerfectRunIsTheRunTheHeadlessFrontEndPlays)
+{
+    for (const json& r : ReadRuns(Results()))
+    {
+        if (r["model"] != "perfect")
+            continue;
+        TempFolder data;
+        Ran single =
+            RunCommand(std::string(FUSEBOLT_SIM_PROGRAM) + " --autoplay --report json --level " +
+                           std::to_string(r["level"].get<int>()) + " --seed " +
+                           std::to_string(r["seed"].get<int>()) + " --data-dir " + data.Root().string(),
+                       data.Root());
+        ASSERT_EQ(single.status, 0) << single.err;
+        const json level = json::parse(single.out)["levels"][0];
+        EXPECT_EQ(EndingOf(r), EndingOf(level)) << "level " << r["level"] << ", seed " << r["seed"];
+    }
+}
+
+TEST_F(SweepProgramTest, EachHumanLikeRunIsTheRunASessionWithThatModelPlays)
+{
+    platform::Log::SetDebugEnabled(false);
+    for (const json& r : ReadRuns(Results()))
+    {
+        if (r["model"] != "casual")
+            continue;
+        TempFolder data;
+        fusebolt_sim::SimConfig config;
+        config.level = r["level"];
+        config.seed = r["seed"];
+        config.dataFolder = data.Root();
+        config.contentRoot = FUSEBOLT_CONTENT_DIR;
+        config.autoplay = true;
+        config.model = *fusebolt_sim::FindPlayerModel("casual");
+        fusebolt_sim::SimSession session(config);
+        std::vector<std::string> problems;
+        ASSERT_TRUE(session.Start(problems));
+        const auto result = session.PlayLevel();
+        Ending single{result.outcome, result.dynamite, result.tier, result.frames,
+                      std::round(result.levelLength * 100.0) / 100.0};
+        EXPECT_EQ(EndingOf(r), single) << "level " << r["level"] << ", seed " << r["seed"];
+    }
+    platform::Log::SetDebugEnabled(true);
+}
+
+TEST_F(SweepProgramTest, TheSameSweepOnOtherWorkersWritesTheSameFile)
+{
+    TempFolder again;
+    Ran ran =
+        RunCommand(Sweep("--levels 0,2 --seeds 3 --first-seed 4 --models perfect,casual --jobs 3 --out " +
+                         (again.Root() / "b.jsonl").string()),
+                   again.Root());
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ReadFile(Results()), ReadFile(again.Root() / "b.jsonl"));
+}
+
+struct BadOptions
+{
+    const char* options;
+    const char* says;
+};
+
+TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
+{
+    const BadOptions cases[] = {
+        {"--models perfect,expert", "no player model \"expert\" (there are perfect, careful, casual)"},
+        {"--levels 3-1", "--levels needs build indices"},
+        {"--jobs 0", "--jobs needs a whole number from 1"},
+        {"--seeds", "--seeds needs a whole number"},
+        {"--fast", "unknown or incomplete option \"--fast\""},
+    };
+    for (const BadOptions& c : cases)
+    {
+        TempFolder folder;
+        Ran ran = RunCommand(Sweep(std::string(c.options) + " --out " + (folder.Root() / "x.jsonl").string()),
+                             folder.Root());
+        EXPECT_EQ(ran.status, 2) << c.options;
+        EXPECT_NE(ran.err.find(c.says), std::string::npos) << c.options << ": " << ran.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.Root() / "x.jsonl")) << c.options;
+    }
+}
+
+// ---- Player models and what the watch reads from the game ------------------------------------------------
+
+class PlayerModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::Log::SetDebugEnabled(false); }
+    void TearDown() override { platform::Log::SetDebugEnabled(true); }
+
+    static json Play(int level, std::uint64_t seed, const std::string& model, bool inOrder = false)
+    {
+        fusebolt_sim::SweepSetup setup;
+        setup.contentRoot = FUSEBOLT_CONTENT_DIR;
+        setup.inOrder = inOrder;
+        return fusebolt_sim::PlaySweepJob({level, seed, model}, setup);
+    }
+};
+
+struct StartCase
+{
+    int level;
+    bool inOrder;
+    int firstCount; // the count as the runner sets off: the starter gift, or nothing
+};
+
+TEST_F(PlayerModelTest, InOrderOnlyTheFirstTwoLevelsStartWithTheStarterGift)
+{
+    const StartCase cases[] = {{1, false, 5}, {1, true, 5}, {2, false, 5}, {2, true, 0}, {3, true, 0}};
+    for (const StartCase& c : cases)
+    {
+        const json r = Play(c.level, 1, "perfect", c.inOrder);
+        EXPECT_EQ(r["start"], c.inOrder ? "in order" : "fresh");
+        ASSERT_FALSE(r["dynamiteByDistance"]["counts"].empty()) << r.dump();
+        EXPECT_EQ(r["dynamiteByDistance"]["counts"][0], c.firstCount)
+            << "level " << c.level << (c.inOrder ? " in order" : " fresh");
+    }
+}
+
+TEST_F(PlayerModelTest, HumanLikePlayersLoseMoreOftenThanThePerfectOneOnTheSameSeeds)
+{
+    // Level 2 has guards, doors and a divide gate close together: where a late or misread choice costs most.
+    std::map<std::string, int> losses;
+    for (const char* model : {"perfect", "careful", "casual"})
+        for (std::uint64_t seed = 1; seed <= 12; ++seed)
+            losses[model] += Play(2, seed, model)["outcome"] == "lose";
+    EXPECT_EQ(losses["perfect"], 0);
+    EXPECT_GT(losses["careful"], losses["perfect"]);
+    EXPECT_GT(losses["casual"], losses["careful"]);
+}
+
+TEST_F(PlayerModelTest, ARunRepeatsExactlyEvenAfterOtherRunsInTheSameProcess)
+{
+    const json first = Play(2, 9, "casual");
+    Play(1, 3, "careful");
+    Play(2, 9, "perfect");
+    EXPECT_EQ(Play(2, 9, "casual").dump(), first.dump());
+}
+
+TEST_F(PlayerModelTest, AnUnknownModelGivesAnErrorLineThatNamesTheModels)
+{
+    const json line = Play(0, 1, "expert");
+    EXPECT_EQ(line["outcome"], "error");
+    EXPECT_EQ(line["error"], "no player model \"expert\" (there are perfect, careful, casual)");
+}
+
+TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
+{
+    std::set<std::string> causes;
+    for (const char* model : {"careful", "casual"})
+        for (int level = 0; level < 4; ++level)
+            for (std::uint64_t seed = 1; seed <= 6; ++seed)
+            {
+                const json r = Play(level, seed, model);
+                if (r["outcome"] != "lose")
+                {
+                    EXPECT_TRUE(r["cause"].is_null()) << r.dump();
+                    continue;
+                }
+                const std::string cause = r["cause"];
+                causes.insert(cause);
+                // The contact named is there, at the place named, and it left the count where a loss does.
+                const json& list = cause == "gate" ? r["gates"] : r["hits"];
+                const json* contact = nullptr;
+                for (const json& c : list)
+                    if (c["x"] == r["lossAt"] && (cause == "gate" || c["kind"] == cause))
+                        contact = &c;
+                ASSERT_NE(contact, nullptr) << r.dump();
+                if (cause == "door")
+                {
+                    // Its throw zone came first and was passed with too little to throw.
+                    const json* zone = nullptr;
+                    for (const json& d : r["doors"])
+                        if (d["x"].get<double>() < r["lossAt"].get<double>())
+                            zone = &d;
+                    ASSERT_NE(zone, nullptr) << r.dump();
+                    EXPECT_LE((*zone)["before"].get<int>(), 5) << r.dump();
+                    EXPECT_FALSE((*zone)["thrown"].get<bool>()) << r.dump();
+                }
+                else
+                    EXPECT_EQ((*contact)["after"], 0) << r.dump();
+                if (cause == "gate")
+                {
+                    EXPECT_TRUE((*contact)["operation"] == "minus" || (*contact)["operation"] == "divide");
+                }
+                EXPECT_LE(r["lossAt"].get<double>(), r["distance"].get<double>());
+            }
+    EXPECT_GE(causes.size(), 2u) << "the seeds should lose runs in more than one way";
+}
+
+// ---- The worker pool ------------------------------------------------------------------------------------
+
+TEST(SweepPoolTest, AWorkerThatDiesCostsOnlyItsRunAndTheLinesKeepTheirOrder)
+{
+    // A stand-in worker that answers each job with its seed, and dies on seed 3.
+    fusebolt_sim::SweepPoolConfig config;
+    config.program = "/bin/sh";
+    config.workerArgs = {"-c", "while read level seed model; do [ \"$seed\" = 3 ] && kill -9 $$; "
+                               "echo \"{\\\"seed\\\":$seed}\"; done"};
+    config.workers = 2;
+    std::vector<SweepJob> jobs;
+    for (std::uint64_t seed = 1; seed <= 7; ++seed)
+        jobs.push_back({0, seed, "perfect"});
+
+    std::vector<std::string> lines;
+    size_t lastDone = 0;
+    std::string error;
+    fusebolt_sim::SweepPool pool(config);
+    ASSERT_TRUE(pool.Run(
+        jobs,
+        [&](size_t index, const std::string& line)
+        {
+            EXPECT_EQ(index, lines.size());
+            lines.push_back(line);
+        },
+        [&](const fusebolt_sim::SweepProgress& p)
+        {
+            EXPECT_EQ(p.done, lastDone + 1);
+            EXPECT_EQ(p.total, 7u);
+            lastDone = p.done;
+        },
+        error))
+        << error;
+    ASSERT_EQ(lines.size(), 7u);
+    for (std::uint64_t seed = 1; seed <= 7; ++seed)
+    {
+        const json line = json::parse(lines[seed - 1]);
+        EXPECT_EQ(line["seed"], seed);
+        if (seed == 3)
+        {
+            EXPECT_EQ(line["outcome"], "error");
+            EXPECT_NE(line["error"].get<std::string>().find("killed by signal 9"), std::string::npos) << line;
+        }
+        else
+            EXPECT_FALSE(line.contains("outcome")) << line;
+    }
+}
+
+TEST(SweepJobTest, AJobLineReadsBackAsTheSameJobAndAnythingElseIsRefused)
+{
+    SweepJob job;
+    ASSERT_TRUE(SweepJob::FromLine(SweepJob{3, 18446744073709551615ull, "casual"}.ToLine(), job));
+    EXPECT_EQ(job.level, 3);
+    EXPECT_EQ(job.seed, 18446744073709551615ull);
+    EXPECT_EQ(job.model, "casual");
+    for (const char* bad : {"", "1 2", "x 2 perfect", "-1 2 perfect", "1 2 perfect extra", "1 -2 perfect"})
+        EXPECT_FALSE(SweepJob::FromLine(bad, job)) << '"' << bad << '"';
+}
+} // namespace
