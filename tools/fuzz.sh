@@ -70,10 +70,14 @@ run() {
   # memory where it can: the settings store syncs every write to disk.
   local scratch=${TMPDIR:-/tmp}
   [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+  scratch=$(mktemp -d "$scratch/fusebolt-fuzz-$t.XXXXXX")
+  local status=0
   TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
       -dict="$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "${extra[@]}" \
-      "$corpus" "$build/seeds/$t" >"$log" 2>&1
+      "$corpus" "$build/seeds/$t" >"$log" 2>&1 || status=$?
+  rm -rf "$scratch"
+  return "$status"
 }
 
 report() {

@@ -52,7 +52,6 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
                                                       : std::filesystem::path(m_Options.contentDir);
     config.dataFolder = m_DataFolder;
     m_Runtime = std::make_unique<platform::Runtime>(config);
-    StartSound();
 
     m_Drawer = std::make_unique<platform::GlesDrawer>(m_Runtime->engine);
     if (!m_Drawer->Initialise(&DesktopWindow::ProcAddress, platform::FontAtlas::kDefaultFontPath, error))
@@ -81,6 +80,8 @@ bool DesktopApp::LoadLevel(std::string& error)
     std::vector<std::string> problems;
     if (m_Runtime->LoadBuildList(problems) && m_Runtime->LoadScene(m_Options.level))
     {
+        // Only a level that loads gets sound: a content problem is reported alone, as the first line.
+        StartSound();
         WatchScene();
         return true;
     }
@@ -108,6 +109,11 @@ bool DesktopApp::Frame(float seconds)
     if (m_ScreenshotRequested)
         TakeScreenshot();
     m_Window.Swap();
+    if (!m_WindowShown)
+    {
+        m_Window.Show();
+        m_WindowShown = true;
+    }
     ApplySwapInterval();
     return !m_QuitRequested;
 }

@@ -94,6 +94,7 @@ private:
     FramePacer m_Pacer;
     std::vector<platform::PointerEvent> m_Events;
     bool m_QuitRequested = false;
+    bool m_WindowShown = false; // the window opens hidden and shows with its first frame
     bool m_ScreenshotRequested = false;
     std::filesystem::path m_ScreenshotFile;
     bool m_ScreenshotFailed = false;

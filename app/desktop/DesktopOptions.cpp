@@ -1,7 +1,7 @@
 // DesktopOptions: reading the command line.
 #include "app/desktop/DesktopOptions.h"
 
-#include "app/sim/WholeNumber.h"
+#include "app/sim/CommandLine.h"
 
 #include "platform/log/Excerpt.h"
 
@@ -23,7 +23,9 @@ std::string DesktopUsage()
            "  --verbose          show the game's debug lines as well as its errors\n"
            "  --frames N         run N frames of 1/60 s as fast as possible, then exit\n"
            "  --screenshot FILE  with --frames: write the last frame as a PNG file\n"
-           "Keys: Esc quits, F12 writes a screenshot into the data folder.\n";
+           "Keys: Esc quits, F12 writes a screenshot into the data folder.\n"
+           "Exit codes: 0 played, 1 a file, folder or the window failed, 2 a mistake on the command line,\n"
+           "3 no display to open a window on.\n";
 }
 
 bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error)
@@ -61,11 +63,11 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
         const char* value = argv[++i];
         long long n = 0;
         std::string wanted;
-        if (arg == "--level" && !fusebolt_sim::ParseWholeNumber(value, 0, 1000, n))
+        if (arg == "--level" && !fusebolt_sim::ParseNumber(value, 0, 1000, n))
             wanted = "a whole number from 0 to 1000";
-        else if (arg == "--seed" && !fusebolt_sim::ParseWholeNumber(value, 0, LLONG_MAX, n))
+        else if (arg == "--seed" && !fusebolt_sim::ParseNumber(value, 0, LLONG_MAX, n))
             wanted = "a whole number from 0 to " + std::to_string(LLONG_MAX);
-        else if (arg == "--frames" && !fusebolt_sim::ParseWholeNumber(value, 1, 100000000, n))
+        else if (arg == "--frames" && !fusebolt_sim::ParseNumber(value, 1, 100000000, n))
             wanted = "a whole number from 1 to 100000000";
         // An empty path would quietly mean "the default": always a mistake.
         else if (*value == '\0')

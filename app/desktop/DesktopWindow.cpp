@@ -88,7 +88,10 @@ DesktopWindow::OpenResult DesktopWindow::Open(const std::string& title, platform
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until the first frame is drawn (Show), so the player never sees an empty black window while
+    // the level loads.
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                 flags);
     if (!m_Window)
@@ -171,6 +174,12 @@ void DesktopWindow::Swap()
 {
     if (m_Window)
         SDL_GL_SwapWindow(m_Window);
+}
+
+void DesktopWindow::Show()
+{
+    if (m_Window)
+        SDL_ShowWindow(m_Window);
 }
 
 void* DesktopWindow::ProcAddress(const char* name)

@@ -42,6 +42,8 @@ public:
     // 0 = no vertical sync, n = wait for n vertical blanks; false when the system refuses it.
     bool SetSwapInterval(int interval);
     void Swap();
+    // Opened windows start hidden; the first frame drawn shows it.
+    void Show();
 
     // For the drawer: GL functions by name.
     static void* ProcAddress(const char* name);

@@ -112,7 +112,7 @@ void RunWatch::AfterEnter(platform::Volume& a, platform::Volume& b)
     }
     else if (touched->CompareTag("Obstacle"))
     {
-        m_Record.doors.push_back({x, m_Before, after});
+        m_Record.doors.push_back({x, m_Before, after, m_Look.player ? m_Look.player->tntAmountToDestroy : 0});
         return;
     }
     else if (const auto* gate = touched->GetComponent<Tandrel::Quenby::GateOperation>())

@@ -35,6 +35,7 @@ struct DoorPass
     float x = 0.0f;
     int before = 0;
     int after = 0; // below `before` when sticks were thrown
+    int price = 0; // the runner's `tntAmountToDestroy` there: a throw needs more than this
 };
 
 struct RunRecord

@@ -1,5 +1,6 @@
 // fusebolt-sweep: plays levels × seeds × player models in parallel worker processes, each run as
 // `fusebolt-sim --level L --seed S --autoplay` plays it on a fresh install, and writes one JSON line per run.
+#include "app/sim/CommandLine.h"
 #include "app/sim/PlayerModel.h"
 #include "app/sim/SweepPool.h"
 
@@ -21,6 +22,9 @@
 
 namespace
 {
+using fusebolt_sim::BadValue;
+using fusebolt_sim::ParseNumber;
+
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
     "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
@@ -46,17 +50,6 @@ struct Options
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
 };
-
-bool ParseNumber(const std::string& text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
 
 std::vector<std::string> Split(const std::string& text, char by)
 {
@@ -91,21 +84,21 @@ bool ParseLevels(const std::string& text, std::vector<int>& levels)
     return !levels.empty();
 }
 
-bool ParseModels(const std::string& text, std::vector<std::string>& models, std::string& error)
+// Names from the named models, each once; `wanted` says what was wrong.
+bool ParseModels(const std::string& text, std::vector<std::string>& models, std::string& wanted)
 {
     models.clear();
     for (const std::string& name : Split(text, ','))
     {
         if (!fusebolt_sim::FindPlayerModel(name))
-            return error = "no player model \"" + name + "\" (there are " + fusebolt_sim::PlayerModelNames() +
-                           ")",
-                   false;
+            return wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false;
         if (std::find(models.begin(), models.end(), name) == models.end())
             models.push_back(name);
     }
-    return !models.empty() || (error = "--models needs at least one name", false);
+    return !models.empty() || (wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false);
 }
 
+// One clear line on failure, naming the option and, where one was given, its value.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
     o.setup.contentRoot = FUSEBOLT_CONTENT_DIR;
@@ -113,54 +106,54 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         o.models.push_back(model.name);
     for (int i = 1; i < argc; ++i)
     {
-        std::string arg = argv[i];
-        std::string v;
-        auto value = [&]()
+        const std::string arg = argv[i];
+        if (arg == "--worker" || arg == "--in-order")
         {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        if (arg == "--worker")
-            o.worker = true;
-        else if (arg == "--in-order")
-            o.setup.inOrder = true;
-        else if (arg == "--levels")
-        {
-            if (!value() || !ParseLevels(v, o.levels))
-                return error = "--levels needs build indices like 0,2 or 0-3", false;
+            (arg == "--worker" ? o.worker : o.setup.inOrder) = true;
+            continue;
         }
-        else if (arg == "--models")
+        const bool number = arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" || arg == "--frames";
+        const bool path = arg == "--out" || arg == "--content" || arg == "--scratch";
+        if (!number && !path && arg != "--levels" && arg != "--models")
+            return error = "unknown option " + platform::Quote(arg), false;
+        if (i + 1 >= argc)
+            return error = arg + " needs a value", false;
+        const std::string v = argv[++i];
+
+        if (number)
         {
-            if (!value() || !ParseModels(v, o.models, error))
-                return error.empty() ? (error = "--models needs a list of names", false) : false;
-        }
-        else if (arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" || arg == "--frames")
-        {
-            long long min = arg == "--first-seed" ? 0 : 1;
-            long long max =
-                arg == "--seeds"
-                    ? 10000000LL
-                    : (arg == "--jobs" ? 256LL : (arg == "--frames" ? 100000000LL : INT64_MAX / 2));
+            const long long min = arg == "--first-seed" ? 0 : 1;
+            const long long max = arg == "--seeds"    ? 10000000LL
+                                  : arg == "--jobs"   ? 256LL
+                                  : arg == "--frames" ? 100000000LL
+                                                      : INT64_MAX / 2;
             long long n = 0;
-            if (!value() || !ParseNumber(v, min, max, n))
-                return error = arg + " needs a whole number from " + std::to_string(min) + " to " +
-                               std::to_string(max),
-                       false;
+            if (!ParseNumber(v, min, max, n))
+                return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
             (arg == "--seeds"        ? o.seeds
              : arg == "--first-seed" ? o.firstSeed
              : arg == "--jobs"       ? o.jobs
                                      : o.setup.maxFrames) = n;
         }
-        else if (arg == "--out" && value())
+        else if (arg == "--levels")
+        {
+            if (!ParseLevels(v, o.levels))
+                return error = BadValue(arg, v, "build indices like 0,2 or 0-3"), false;
+        }
+        else if (arg == "--models")
+        {
+            if (!ParseModels(v, o.models, error))
+                return error = BadValue(arg, v, error), false;
+        }
+        // An empty path would quietly mean the working folder: always a mistake.
+        else if (v.empty())
+            return error = BadValue(arg, v, arg == "--out" ? "a file" : "a folder"), false;
+        else if (arg == "--out")
             o.out = v;
-        else if (arg == "--content" && value())
+        else if (arg == "--content")
             o.setup.contentRoot = v;
-        else if (arg == "--scratch" && value())
-            o.setup.scratch = v;
         else
-            return error = "unknown or incomplete option \"" + arg + "\"", false;
+            o.setup.scratch = v;
     }
     return true;
 }

@@ -123,8 +123,11 @@ nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result,
     line["hits"] = hits;
     nlohmann::ordered_json doors = nlohmann::ordered_json::array();
     for (const DoorPass& d : record.doors)
-        doors.push_back(
-            {{"x", Rounded(d.x)}, {"before", d.before}, {"after", d.after}, {"thrown", d.after < d.before}});
+        doors.push_back({{"x", Rounded(d.x)},
+                         {"before", d.before},
+                         {"after", d.after},
+                         {"thrown", d.after < d.before},
+                         {"price", d.price}});
     line["doors"] = doors;
     return line;
 }

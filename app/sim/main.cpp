@@ -1,7 +1,7 @@
 // fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
 // goes, by the autoplayer or from an input script, and reports what happened.
+#include "app/sim/CommandLine.h"
 #include "app/sim/SimSession.h"
-#include "app/sim/WholeNumber.h"
 
 #include "platform/input/InputScript.h"
 #include "platform/log/Excerpt.h"
@@ -19,12 +19,16 @@
 
 namespace
 {
+using fusebolt_sim::BadValue;
+using fusebolt_sim::ParseNumber;
+
 const char* kUsage =
     "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
     "                    [--trace FILE]\n"
     "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
-    "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n";
+    "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n"
+    "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
 
 struct Options
 {
@@ -37,11 +41,6 @@ struct Options
     bool verbose = false;
 };
 
-std::string BadValue(const std::string& option, const std::string& value, const std::string& wanted)
-{
-    return "bad value " + platform::Quote(value) + " for " + option + ": " + wanted;
-}
-
 // One clear line on failure, naming the option and, where one was given, its value.
 bool Parse(int argc, char** argv, Options& o, std::string& error)
 {
@@ -49,9 +48,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
-                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
-                                arg == "--record" || arg == "--report" || arg == "--trace";
         if (arg == "--autoplay")
         {
             o.sim.autoplay = true;
@@ -62,6 +58,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.verbose = true;
             continue;
         }
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
+                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
+                                arg == "--record" || arg == "--report" || arg == "--trace";
         if (!takesValue)
             return error = "unknown option " + platform::Quote(arg), false;
         if (i + 1 >= argc)
@@ -73,7 +72,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             const long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
             const long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
             long long n = 0;
-            if (!fusebolt_sim::ParseWholeNumber(v.c_str(), min, max, n))
+            if (!ParseNumber(v, min, max, n))
                 return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
             if (arg == "--level")
                 o.sim.level = static_cast<int>(n);

@@ -1,7 +1,7 @@
 // WebOptions: the page's words, checked like the headless front-end's.
 #include "app/web/WebOptions.h"
 
-#include "app/sim/WholeNumber.h"
+#include "app/sim/CommandLine.h"
 
 namespace web
 {
@@ -17,12 +17,12 @@ bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& er
         }
         long long n = 0;
         const bool hasValue = i + 1 < argc;
-        if (word == "--level" && hasValue && fusebolt_sim::ParseWholeNumber(argv[i + 1], 0, 3, n))
+        if (word == "--level" && hasValue && fusebolt_sim::ParseNumber(argv[i + 1], 0, 3, n))
             options.level = static_cast<int>(n);
         else if (word == "--seed" && hasValue &&
-                 fusebolt_sim::ParseWholeNumber(argv[i + 1], 0, (1LL << 53), n))
+                 fusebolt_sim::ParseNumber(argv[i + 1], 0, (1LL << 53), n))
             options.seed = static_cast<std::uint64_t>(n);
-        else if (word == "--levels" && hasValue && fusebolt_sim::ParseWholeNumber(argv[i + 1], 1, 100, n))
+        else if (word == "--levels" && hasValue && fusebolt_sim::ParseNumber(argv[i + 1], 1, 100, n))
             options.levels = static_cast<int>(n);
         else
         {

@@ -1,5 +1,6 @@
 // What one physics step costs on a level-sized track: 200 trigger volumes, a kinematic runner with a
 // trigger moving through them, the pair diff and the delivery to a listening component.
+#include "bench/physics/TrackListener.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/BoxVolume.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,15 +13,7 @@ using namespace platform;
 
 namespace
 {
-// Counts what the runner hears, as the game's contact handlers would look at each event.
-class Listener : public Component
-{
-public:
-    int events = 0;
-    void OnTriggerEnter(Volume&) override { ++events; }
-    void OnTriggerStay(Volume&) override { ++events; }
-    void OnTriggerExit(Volume&) override { ++events; }
-};
+using Listener = bench_physics::TrackListener;
 
 struct Track
 {

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,33 +55,120 @@ double ResidentMiB()
     return 0.0;
 }
 
+// CPU seconds of this thread: other loads on the machine change it far less than the wall clock.
+double ThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A whole autoplayed level: how many times faster than real time it plays and what a frame costs on average.
 void BM_AutoplayedLevel(benchmark::State& state)
 {
     platform::Log::SetDebugEnabled(false);
     const int level = static_cast<int>(state.range(0));
-    double gameSeconds = 0.0, wallSeconds = 0.0, resident = 0.0;
+    const auto seed = static_cast<std::uint64_t>(state.range(1));
+    double gameSeconds = 0.0, cpuSeconds = 0.0, resident = 0.0;
     for (auto _ : state)
     {
         DataFolder data;
-        fusebolt_sim::SimSession session(Config(data.Root(), level));
+        fusebolt_sim::SimConfig config = Config(data.Root(), level);
+        config.seed = seed;
+        fusebolt_sim::SimSession session(config);
         std::vector<std::string> problems;
         if (!session.Start(problems))
         {
             state.SkipWithError(problems.empty() ? "the content does not load" : problems[0].c_str());
             return;
         }
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadSeconds();
         fusebolt_sim::LevelResult result = session.PlayLevel();
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += ThreadSeconds() - start;
         gameSeconds += static_cast<double>(result.frames) / 60.0;
         resident = std::max(resident, ResidentMiB());
         benchmark::DoNotOptimize(result.dynamite);
     }
-    state.counters["x_real_time"] = gameSeconds / wallSeconds;
+    state.counters["x_real_time"] = gameSeconds / cpuSeconds;
     state.counters["resident_MiB"] = resident;
-    state.counters["us_per_frame"] = wallSeconds * 1e6 / (gameSeconds * 60.0);
+    state.counters["us_per_frame"] = cpuSeconds * 1e6 / (gameSeconds * 60.0);
 }
-BENCHMARK(BM_AutoplayedLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutoplayedLevel)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 3, 4, 5}})
+    ->ArgNames({"level", "seed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Running frames before the first door, when no piece is loose: frames 150 to 300 of level 0. The argument
+// adds pickups out of the runner's reach beside the track, to show how the frame grows with track objects.
+void BM_CalmFrame(benchmark::State& state)
+{
+    platform::Log::SetDebugEnabled(false);
+    const int extra = static_cast<int>(state.range(0));
+    double cpuSeconds = 0.0;
+    long long frames = 0;
+    for (auto _ : state)
+    {
+        DataFolder data;
+        fusebolt_sim::SimConfig config = Config(data.Root(), 0);
+        config.maxFrames = 150;
+        fusebolt_sim::SimSession session(config);
+        std::vector<std::string> problems;
+        if (!session.Start(problems))
+        {
+            state.SkipWithError(problems.empty() ? "the content does not load" : problems[0].c_str());
+            return;
+        }
+        platform::Runtime& runtime = session.GetRuntime();
+        if (extra > 0)
+        {
+            platform::SceneObject* pickup = runtime.content.Template("Dynomite", problems);
+            if (!pickup)
+            {
+                state.SkipWithError("no Dynomite template");
+                return;
+            }
+            for (int i = 0; i < extra; ++i)
+            {
+                // Two rows 12 and 14 units off the centre line, both sides, along the level's first 90 units.
+                float x = 5.0f + static_cast<float>(i / 4) * (90.0f / static_cast<float>((extra + 3) / 4));
+                float z = (i % 2 ? 1.0f : -1.0f) * (i % 4 < 2 ? 12.0f : 14.0f);
+                runtime.GetWorld().Instantiate(*pickup, nullptr).GetTransform().SetPosition({x, 0.5f, z});
+            }
+        }
+        session.PlayLevel(); // the menu, the first press and the start of the run
+        double start = ThreadSeconds();
+        fusebolt_sim::LevelResult result = session.PlayLevel();
+        cpuSeconds += ThreadSeconds() - start;
+        frames += result.frames;
+    }
+    state.counters["us_per_frame"] = cpuSeconds * 1e6 / static_cast<double>(frames);
+}
+BENCHMARK(BM_CalmFrame)->Arg(0)->Arg(90)->Arg(360)->Arg(720)->ArgName("pickups")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A fresh install's launch up to its first frame drawn: settings set up on disk, the first level built.
+void BM_FirstLaunch(benchmark::State& state)
+{
+    platform::Log::SetDebugEnabled(false);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto data = std::make_unique<DataFolder>();
+        state.ResumeTiming();
+        fusebolt_sim::SimSession session(Config(data->Root(), 0));
+        std::vector<std::string> problems;
+        if (!session.Start(problems))
+        {
+            state.SkipWithError(problems.empty() ? "the content does not load" : problems[0].c_str());
+            return;
+        }
+        session.GetRuntime().Tick(1.0f / 60.0f);
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadLevelScene(benchmark::State& state)
 {

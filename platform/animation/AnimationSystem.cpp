@@ -25,7 +25,7 @@ void ReadGuarded(ReadContext& ctx, Read&& read)
     }
     catch (const std::exception& e)
     {
-        ctx.Problem(std::string("cannot be read: ") + e.what());
+        ctx.Problem("cannot be read: " + JsonErrorText(e));
     }
 }
 } // namespace

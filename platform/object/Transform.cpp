@@ -207,6 +207,7 @@ void Transform::MarkChanged()
 {
     m_HasChanged = true;
     m_WorldStale = true;
+    ++m_PoseVersion;
     for (Transform* child : m_Children)
         child->MarkChanged();
 }

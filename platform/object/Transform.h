@@ -5,6 +5,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/object/Component.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 
     // Set by every pose change; whoever reads it clears it.
     bool HasChanged() const { return m_HasChanged; }
+    // Goes up with every change of this pose or of any pose above it (a parent's move, a re-parenting):
+    // equal numbers mean the same world pose, without walking the parents.
+    std::uint64_t PoseVersion() const { return m_PoseVersion; }
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
 
 private:
@@ -75,6 +79,7 @@ private:
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     bool m_HasChanged = true;
+    std::uint64_t m_PoseVersion = 0;
     // A transform whose pose is stale has stale poses below it too, so marking can stop there.
     mutable bool m_WorldStale = true;
     mutable Vector3 m_WorldPosition;

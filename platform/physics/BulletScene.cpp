@@ -95,23 +95,8 @@ struct PairFilter final : btOverlapFilterCallback
 
 Pose WorldPose(const Transform& transform)
 {
-    // Same arithmetic as Transform::Position/Rotation/LossyScale, folded from the root down in one walk.
-    const Transform* chain[32];
-    int depth = 0;
-    for (const Transform* t = &transform; t && depth < 32; t = t->Parent())
-        chain[depth++] = t;
-    if (depth == 32 && chain[31]->Parent())
-        return {transform.Position(), transform.Rotation(), transform.LossyScale()};
-    Pose pose{chain[depth - 1]->LocalPosition(), chain[depth - 1]->LocalRotation(),
-              chain[depth - 1]->LocalScale()};
-    for (int i = depth - 2; i >= 0; --i)
-    {
-        const Transform& t = *chain[i];
-        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, t.LocalPosition());
-        pose.rotation = pose.rotation * t.LocalRotation();
-        pose.scale = Vector3::Scale(pose.scale, t.LocalScale());
-    }
-    return pose;
+    // The transform keeps its world pose until something above it moves.
+    return {transform.Position(), transform.Rotation(), transform.LossyScale()};
 }
 
 struct BulletScene::SweepCollector final : btCollisionWorld::ConvexResultCallback
@@ -284,37 +269,16 @@ void BulletScene::TakeOut(BodyRecord& b)
 bool BulletScene::InputsUnchanged(const VolumeRecord& v)
 {
     const Volume& volume = *v.volume;
-    if (v.chainDepth < 0 || !v.shape || volume.Center() != v.builtCenter ||
-        volume.IsTrigger() != v.shapeKey.trigger || volume.Shape() != v.shapeKey.kind ||
-        volume.ShapeSize() != v.shapeKey.size)
-        return false;
-    int i = 0;
-    for (const Transform* t = &volume.GetTransform(); t; t = t->Parent(), ++i)
-    {
-        if (i >= v.chainDepth)
-            return false;
-        const ChainLink& link = v.chain[i];
-        if (link.transform != t || link.position != t->LocalPosition() ||
-            link.rotation != t->LocalRotation() || link.scale != t->LocalScale())
-            return false;
-    }
-    return i == v.chainDepth;
+    return v.built && v.shape && volume.GetTransform().PoseVersion() == v.builtPoseVersion &&
+           volume.Center() == v.builtCenter && volume.IsTrigger() == v.shapeKey.trigger &&
+           volume.Shape() == v.shapeKey.kind && volume.ShapeSize() == v.shapeKey.size;
 }
 
 void BulletScene::RememberInputs(VolumeRecord& v)
 {
     v.builtCenter = v.volume->Center();
-    int i = 0;
-    for (const Transform* t = &v.volume->GetTransform(); t; t = t->Parent(), ++i)
-    {
-        if (i >= VolumeRecord::kChainCache)
-        {
-            v.chainDepth = -1;
-            return;
-        }
-        v.chain[i] = {t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
-    }
-    v.chainDepth = i;
+    v.builtPoseVersion = v.volume->GetTransform().PoseVersion();
+    v.built = true;
 }
 
 void BulletScene::RefreshShape(VolumeRecord& v)

@@ -21,7 +21,7 @@ class Transform;
 
 namespace platform::physics_detail
 {
-// A world pose as Transform computes it, walking the parents once.
+// A world pose as Transform keeps it.
 struct Pose
 {
     Vector3 position;
@@ -43,18 +43,8 @@ struct ShapeKey
     bool operator==(const ShapeKey&) const = default;
 };
 
-// One transform on the way from a volume to the root, as it was when the volume was last placed.
-struct ChainLink
-{
-    const Transform* transform = nullptr; // compared, never followed
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-};
-
 struct VolumeRecord
 {
-    static constexpr int kChainCache = 8; // deeper objects are recomputed every step
     Volume* volume = nullptr;
     VolumeKey key;
     std::uint32_t registration = 0;
@@ -72,10 +62,10 @@ struct VolumeRecord
     // Where a continuous body's volume ended the last step.
     btTransform sweptFrom = btTransform::getIdentity();
     bool sweepReady = false;
-    // What the volume was last built and placed from; most of a track never changes, and comparing local
-    // poses is far cheaper than composing world poses.
-    ChainLink chain[kChainCache];
-    int chainDepth = -1; // -1: nothing cached
+    // What the volume was last built and placed from; most of a track never moves, and comparing a pose
+    // version is far cheaper than composing world poses.
+    std::uint64_t builtPoseVersion = 0;
+    bool built = false;
     Vector3 builtCenter;
 };
 

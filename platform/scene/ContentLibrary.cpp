@@ -120,7 +120,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         for (auto it = std::find(m_LoadingResources.begin(), m_LoadingResources.end(), name);
              it != m_LoadingResources.end(); ++it)
             loop += *it + " -> ";
-        problems.push_back("resource \"" + name + "\" refers to itself: " + loop + name);
+        problems.push_back("resource " + Quote(name) + " refers to itself: " + loop + name);
         return nullptr;
     }
     std::filesystem::path file = m_Root / "resources" / (name + ".json");
@@ -165,7 +165,7 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         }
         catch (const std::exception& e)
         {
-            ctx.Problem(std::string("cannot be read: ") + e.what());
+            ctx.Problem("cannot be read: " + JsonErrorText(e));
         }
     }
     // References in a resource may point at templates and other resources only.

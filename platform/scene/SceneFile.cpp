@@ -79,7 +79,7 @@ private:
         }
         catch (const std::exception& e)
         {
-            m_Ctx.Problem(std::string("cannot be read: ") + e.what());
+            m_Ctx.Problem("cannot be read: " + JsonErrorText(e));
         }
     }
 
@@ -527,7 +527,7 @@ public:
     {
         failedAt = position;
         syntax = std::is_same_v<Exception, nlohmann::detail::parse_error>;
-        message = error.what();
+        message = JsonErrorText(error);
         return json_sax_dom_parser::parse_error(position, lastToken, error);
     }
 
@@ -554,9 +554,33 @@ Json ParseJsonText(const std::string& text, const std::string& fileName, std::ve
     catch (const std::exception& e)
     {
         // Only running out of memory gets here; the file still gets a line of its own.
-        problems.push_back(fileName + ": cannot be read: " + e.what());
+        problems.push_back(fileName + ": cannot be read: " + JsonErrorText(e));
     }
     return Json();
+}
+
+std::string JsonErrorText(const std::exception& error)
+{
+    std::string message = error.what();
+    // The library quotes the token it stopped at, which may be most of the file: "...; last read: '<token>'"
+    // or "number overflow parsing '<token>'".
+    for (const char* marker : {"last read: '", "parsing '"})
+    {
+        const size_t at = message.find(marker);
+        const size_t close = message.rfind('\'');
+        if (at == std::string::npos)
+            continue;
+        const size_t open = at + std::char_traits<char>::length(marker) - 1;
+        if (close > open)
+            message = message.substr(0, open) + Quote(message.substr(open + 1, close - open - 1)) +
+                      message.substr(close + 1);
+        break;
+    }
+    // Anything else it quotes (a key it did not find) is short, but a line stays a line.
+    constexpr size_t kLongest = 240;
+    if (message.size() > kLongest)
+        message = message.substr(0, kLongest) + "...";
+    return message;
 }
 
 Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems)

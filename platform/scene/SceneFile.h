@@ -12,6 +12,7 @@
 
 #include "platform/object/Serialization.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +41,9 @@ struct ReferenceSources
 // Reads JSON text or a file; never throws. Problems are "file: json.path: what was wrong".
 Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems);
 Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
+// What the JSON library (or anything else a reader threw) says went wrong, fit for a problem line: the text it
+// quotes from the file is cut like any other value.
+std::string JsonErrorText(const std::exception& error);
 
 enum class BuildAs
 {

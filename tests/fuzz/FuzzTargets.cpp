@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace fusebolt_fuzz
@@ -46,17 +47,18 @@ void Quiet()
     platform::Log::SetSink([](const platform::LogEntry&) {});
 }
 
-// A scratch folder of this process, emptied when it exits.
+// A scratch folder of this process, removed when it exits normally (tools/fuzz.sh clears up after libFuzzer,
+// which ends its runs without the exit handlers). Never destroyed, so the exit handler can still read it.
 const fs::path& Scratch()
 {
-    static const fs::path root = [] {
-        fs::path p = fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
+    static const fs::path* root = [] {
+        auto* p = new fs::path(fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid())));
+        fs::remove_all(*p);
+        fs::create_directories(*p);
         std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); });
         return p;
     }();
-    return root;
+    return *root;
 }
 
 void WriteFile(const fs::path& file, const std::string& text)
@@ -144,48 +146,47 @@ void PlayController(const std::string& controllerName)
     world.DestroyImmediate(root);
     engine.RemoveSystem(system);
 }
-} // namespace
 
-int SceneFile(const std::uint8_t* data, std::size_t size)
+// Reads the input as a scene or template file into the game's world: the roots, or nothing when the file
+// was rejected. Objects kept across loads by earlier inputs stay; a rejected file adds nothing to them.
+std::optional<std::vector<platform::SceneObject*>> ReadFile(const std::uint8_t* data, std::size_t size,
+                                                             platform::BuildAs as)
 {
     platform::Runtime& runtime = GameRuntime();
     std::vector<std::string> problems;
     platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
     if (!problems.empty())
-        return 0;
+        return std::nullopt;
     platform::World& world = runtime.GetWorld();
-    // Objects kept across loads by earlier inputs stay; a failed read adds nothing to them.
     const std::size_t before = world.RootObjects().size();
-    platform::LoadResult result =
-        platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Scene, runtime.content.Sources());
-    if (!result.Ok())
-    {
-        if (world.RootObjects().size() != before)
-            Fail("a scene file that failed to read left objects behind");
-        return 0;
-    }
-    PlayAndClear(runtime, result.roots);
+    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", as, runtime.content.Sources());
+    if (result.Ok())
+        return result.roots;
+    if (world.RootObjects().size() != before)
+        Fail("a file that failed to read left objects behind");
+    return std::nullopt;
+}
+} // namespace
+
+int SceneFile(const std::uint8_t* data, std::size_t size)
+{
+    if (auto roots = ReadFile(data, size, platform::BuildAs::Scene))
+        PlayAndClear(GameRuntime(), *roots);
     return 0;
 }
 
 int TemplateFile(const std::uint8_t* data, std::size_t size)
 {
-    platform::Runtime& runtime = GameRuntime();
-    std::vector<std::string> problems;
-    platform::Json document = platform::ParseJsonText(Text(data, size), "fuzz.json", problems);
-    if (!problems.empty())
+    auto roots = ReadFile(data, size, platform::BuildAs::Template);
+    if (!roots)
         return 0;
-    platform::World& world = runtime.GetWorld();
-    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", platform::BuildAs::Template,
-                                                        runtime.content.Sources());
-    if (!result.Ok())
-        return 0;
+    platform::World& world = GameRuntime().GetWorld();
     // Every root is copied into the scene the way an instance in a level file is, then played.
     std::vector<platform::SceneObject*> copies;
-    for (platform::SceneObject* original : result.roots)
+    for (platform::SceneObject* original : *roots)
         copies.push_back(&world.CopyDormant(*original, nullptr));
-    PlayAndClear(runtime, copies);
-    for (platform::SceneObject* original : result.roots)
+    PlayAndClear(GameRuntime(), copies);
+    for (platform::SceneObject* original : *roots)
         world.DestroyImmediate(*original);
     return 0;
 }

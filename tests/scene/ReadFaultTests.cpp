@@ -13,6 +13,10 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace platform;
@@ -27,8 +31,7 @@ struct Rule
 };
 } // namespace
 
-template <>
-struct platform::FieldCodec<Rule>
+template <> struct platform::FieldCodec<Rule>
 {
     static void Read(const Json& j, Rule& v, ReadContext&) { v.text = j.at("text").get<std::string>(); }
     static Json Write(const Rule& v, WriteContext&) { return Json{{"text", v.text}}; }
@@ -43,8 +46,7 @@ public:
     float size = 1.0f;
     Ref<Shelf> next;
     Ref<Shelf> other;
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("size", &Shelf::size).Field("next", &Shelf::next).Field("other", &Shelf::other);
     }
@@ -55,8 +57,7 @@ class Holder : public Component
 public:
     Ref<Shelf> shelf;
     Rule rule;
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("shelf", &Holder::shelf).Field("rule", &Holder::rule);
     }
@@ -105,8 +106,8 @@ protected:
 struct NextLevelCase
 {
     const char* name;
-    const char* scene;    // the next level's scene file
-    const char* problem;  // expected in its first problem line (a column is where the bad token ends)
+    const char* scene;   // the next level's scene file
+    const char* problem; // expected in its first problem line (a column is where the bad token ends)
 };
 
 TEST_F(ReadFaultTest, ANextLevelTheLibraryCannotReadIsReportedAndTheRunningLevelStays)
@@ -129,24 +130,35 @@ TEST_F(ReadFaultTest, ANextLevelTheLibraryCannotReadIsReportedAndTheRunningLevel
          R"({"objects": [{"id": "a", "components": [{"type": "Holder", "rule": {}}]}]})",
          "scenes/Next.json: objects[0].components[0].rule: cannot be read: "},
     };
+    // Each case is a level of its own: the library keeps what it has read, as a game that changes levels
+    // would, so one file rewritten case after case would be read only once.
+    std::vector<std::string> buildList{"scenes/Running.json"};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        buildList.push_back("scenes/Next" + std::to_string(i) + ".json");
     Scenes scenes(engine, content);
     engine.AddSystem(scenes);
-    scenes.SetBuildList({"scenes/Running.json", "scenes/Next.json"});
+    scenes.SetBuildList(buildList);
     ASSERT_TRUE(scenes.LoadSceneNow(0));
     Ref<SceneObject> start(engine.GetWorld().FindByName("Start"));
     ASSERT_TRUE(start);
 
-    for (const NextLevelCase& c : cases)
+    for (std::size_t i = 0; i < std::size(cases); ++i)
     {
-        folder.Write("scenes/Next.json", c.scene);
+        const NextLevelCase& c = cases[i];
+        const int index = static_cast<int>(i) + 1;
+        folder.Write(buildList[index], c.scene);
+        std::string problem = c.problem;
+        if (const auto at = problem.find("scenes/Next.json"); at != std::string::npos)
+            problem.replace(at, std::string("scenes/Next.json").size(), buildList[index]);
         // The win screen's button asks for the next level; the load happens at the end of the frame.
-        scenes.LoadScene(1);
+        scenes.LoadScene(index);
         ASSERT_NO_THROW(engine.Tick(1.0f / 60.0f)) << c.name;
         EXPECT_EQ(scenes.ActiveBuildIndex(), 0) << c.name;
         EXPECT_TRUE(start && start->ActiveInHierarchy()) << c.name << ": the running level stays";
         ASSERT_FALSE(scenes.LastProblems().empty()) << c.name;
-        EXPECT_THAT(scenes.LastProblems()[0], HasSubstr(c.problem)) << c.name;
-        EXPECT_EQ(engine.GetWorld().FindByName("a"), nullptr) << c.name << ": nothing of the broken file is left";
+        EXPECT_THAT(scenes.LastProblems()[0], HasSubstr(problem)) << c.name;
+        EXPECT_EQ(engine.GetWorld().FindByName("a"), nullptr)
+            << c.name << ": nothing of the broken file is left";
     }
 }
 
@@ -164,6 +176,17 @@ TEST_F(ReadFaultTest, NumbersPastDoublesRangeAreReportedWhereTheyStandInEveryRea
     ParseJsonText("{\"a\": }", "y.json", problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_THAT(problems[0], HasSubstr("y.json: malformed JSON at line 1, column 7"));
+
+    // The library quotes the token it stopped at; a problem line quotes only the start of it.
+    for (const std::string& text : {"{\"a\": \"" + std::string(100000, 'x'), "[1" + std::string(100000, '9') + "e999]"})
+    {
+        problems.clear();
+        ParseJsonText(text, "long.json", problems);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_LT(problems[0].size(), 300u) << problems[0].substr(0, 300);
+        EXPECT_THAT(problems[0], HasSubstr("long.json: "));
+        EXPECT_THAT(problems[0], HasSubstr("line 1, column 10000"));
+    }
 
     folder.Write("build.json", R"({"scenes": ["scenes/A.json"], "version": 1e400})");
     Scenes scenes(engine, content);

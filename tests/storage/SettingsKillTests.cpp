@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -89,6 +90,23 @@ protected:
         ::close(channel[0]);
     }
 
+    // What one durable write costs here, measured in a folder of its own.
+    std::chrono::microseconds TimeOfOneWrite() const
+    {
+        constexpr int kWrites = 10;
+        const fs::path scratch = m_Folder.Root() / "timing";
+        fs::create_directories(scratch);
+        const auto start = std::chrono::steady_clock::now();
+        {
+            Settings settings(scratch / "settings.json");
+            for (int i = 1; i <= kWrites; ++i)
+                settings.SetInt("Level", i);
+        }
+        const auto spent = std::chrono::steady_clock::now() - start;
+        fs::remove_all(scratch);
+        return std::chrono::duration_cast<std::chrono::microseconds>(spent) / kWrites;
+    }
+
     bool HasLeftover() const
     {
         for (const std::string& name : Names(m_Folder.Root()))
@@ -105,9 +123,12 @@ TEST_F(SettingsKillTest, EveryReopenAfterAKillFindsAWholeFileWithNoConfirmedWrit
 {
     if (fusebolt_test::kNodeFileSystem)
         GTEST_SKIP() << "node (the browser build's tests) cannot start a child process to kill";
+    // Kills land anywhere from before the first write to a few writes in, whatever one write costs on this
+    // disk (two syncs: milliseconds on a real disk, microseconds in memory).
+    const auto writeTime = TimeOfOneWrite();
+    const auto longest = std::max<std::chrono::microseconds>(writeTime * 2, std::chrono::milliseconds(2));
     std::mt19937 random(20261224u);
-    // From before the first write lands to deep into the loop; fsync makes each write take a while.
-    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    std::uniform_int_distribution<long long> delayMicroseconds(0, longest.count());
     int killsThatLeftATemporaryFile = 0;
 
     for (int kill = 0; kill < kKills; ++kill)
@@ -137,7 +158,14 @@ TEST_F(SettingsKillTest, EveryReopenAfterAKillFindsAWholeFileWithNoConfirmedWrit
             break;
     }
 
-    EXPECT_GT(m_Confirmed[0], 10) << "the writer got far enough to be killed mid-loop";
+    // Every key starts at 0 and each write raises one by one, so the values add up to the writes that landed.
+    long long writes = 0;
+    for (std::int32_t value : m_Confirmed)
+        writes += value;
+    RecordProperty("microsecondsPerWrite", static_cast<int>(writeTime.count()));
+    RecordProperty("writes", static_cast<int>(writes));
+    RecordProperty("killsThatLeftATemporaryFile", killsThatLeftATemporaryFile);
+    EXPECT_GT(writes, kKills / 10) << "the writer got far enough to be killed mid-loop";
     EXPECT_GT(killsThatLeftATemporaryFile, 0) << "no kill landed inside a write: the test saw nothing";
 }
 } // namespace

@@ -27,6 +27,18 @@ using nlohmann::json;
 
 namespace
 {
+// What a door of the level takes (the runner's tntAmountToDestroy in the level's scene file).
+int ThrowOfLevel(int level)
+{
+    const json scene = json::parse(
+        ReadFile(std::string(FUSEBOLT_CONTENT_DIR) + "/scenes/Level" + std::to_string(level) + ".json"));
+    for (const json& object : scene["objects"])
+        for (const json& component : object.value("components", json::array()))
+            if (component.value("type", "") == "PlayerInput")
+                return component.value("tntAmountToDestroy", 5);
+    return 5;
+}
+
 struct Ran
 {
     int status = -1;
@@ -196,16 +208,18 @@ struct BadOptions
 TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
 {
     const BadOptions cases[] = {
-        {"--models perfect,expert", "no player model \"expert\" (there are perfect, careful, casual)"},
-        {"--levels 3-1", "--levels needs build indices"},
-        {"--jobs 0", "--jobs needs a whole number from 1"},
-        {"--seeds", "--seeds needs a whole number"},
-        {"--fast", "unknown or incomplete option \"--fast\""},
+        {"--models perfect,expert",
+         "bad value \"perfect,expert\" for --models: player models from perfect, careful, casual"},
+        {"--levels 3-1", "bad value \"3-1\" for --levels: build indices like 0,2 or 0-3"},
+        {"--jobs 0", "bad value \"0\" for --jobs: a whole number from 1 to 256"},
+        {"--content ''", "bad value \"\" for --content: a folder"},
+        {"--seeds", "--seeds needs a value"},
+        {"--fast", "unknown option \"--fast\""},
     };
     for (const BadOptions& c : cases)
     {
         TempFolder folder;
-        Ran ran = RunCommand(Sweep(std::string(c.options) + " --out " + (folder.Root() / "x.jsonl").string()),
+        Ran ran = RunCommand(Sweep("--out " + (folder.Root() / "x.jsonl").string() + " " + c.options),
                              folder.Root());
         EXPECT_EQ(ran.status, 2) << c.options;
         EXPECT_NE(ran.err.find(c.says), std::string::npos) << c.options << ": " << ran.err;
@@ -307,7 +321,8 @@ TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
                         if (d["x"].get<double>() < r["lossAt"].get<double>())
                             zone = &d;
                     ASSERT_NE(zone, nullptr) << r.dump();
-                    EXPECT_LE((*zone)["before"].get<int>(), 5) << r.dump();
+                    EXPECT_EQ((*zone)["price"].get<int>(), ThrowOfLevel(r["level"].get<int>())) << r.dump();
+                    EXPECT_LE((*zone)["before"].get<int>(), (*zone)["price"].get<int>()) << r.dump();
                     EXPECT_FALSE((*zone)["thrown"].get<bool>()) << r.dump();
                 }
                 else

@@ -132,18 +132,19 @@ def guard_assets():
 
 
 def label_assets():
-    clip("PickUpTNTTextFly", 1.0, tracks=[
-        track("", "localPosition.y", smooth((0, 2.6), (1.0, 4.0))),
-        track("", "localScale.x", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-        track("", "localScale.y", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-        track("", "localScale.z", smooth((0, 0.5), (0.15, 1.25), (0.3, 1.0), (1.0, 0.8))),
-    ], events=[event(1.0, "AnimDestroy")])
-    clip("LuseTNTTextFly", 1.0, tracks=[
-        track("", "localPosition.y", smooth((0, 2.6), (1.0, 3.4))),
-        track("", "localScale.x", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-        track("", "localScale.y", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-        track("", "localScale.z", smooth((0, 1.4), (0.2, 1.0), (1.0, 0.7))),
-    ], events=[event(1.0, "AnimDestroy")])
+    # Both rise a little beside the runner, under where the next gate's signs show, and go soon.
+    clip("PickUpTNTTextFly", 0.8, tracks=[
+        track("", "localPosition.y", smooth((0, 1.2), (0.8, 1.7))),
+        track("", "localScale.x", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+        track("", "localScale.y", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+        track("", "localScale.z", smooth((0, 0.5), (0.15, 1.15), (0.3, 1.0), (0.8, 0.7))),
+    ], events=[event(0.8, "AnimDestroy")])
+    clip("LuseTNTTextFly", 0.6, tracks=[
+        track("", "localPosition.y", smooth((0, 1.2), (0.6, 1.6))),
+        track("", "localScale.x", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+        track("", "localScale.y", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+        track("", "localScale.z", smooth((0, 1.3), (0.15, 1.0), (0.6, 0.7))),
+    ], events=[event(0.6, "AnimDestroy")])
     for name in ("PickUpTNTText", "LuseTNTText"):
         controller(name, layers=[{"name": "Base", "states": [{"name": "Fly", "clip": name + "Fly"}]}])
 

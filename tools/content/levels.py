@@ -239,7 +239,7 @@ def start_overlay_objects():
 
 # Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
 # passing through each other, where nobody can tell in the blast and the dust.
-VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=4, fragmentMass=3.0, fragmentLifetime=3.0,
+VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0,
                          fragmentRestTime=0.3, fragmentsCollide=False)
 
 
@@ -439,12 +439,12 @@ def level_scene(index, track, min_length, max_length, title):
 def level0():
     t = Track(throw=5)
     t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
-    t.sticks(8, 0, 5)
+    t.sticks(8, 0, 7)
     t.gates(19, ("GatePlus", 20), ("GateMinus", 5))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
-    t.sticks(36, 0, 4)
+    t.sticks(35, 0, 6)
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
     # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
@@ -453,7 +453,7 @@ def level0():
     t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
     t.place(67, ("TurnRight", 0), name="Turn right 67")
     t.place(72, ("PoliceMan", 2.3), name="Guard 72")
-    t.sticks(70, -1.5, 3)
+    t.sticks(69, -1.5, 5)
     t.rope(78)
     # Trimmed by shorter draws.
     t.place(98, ("DynomiteStac", 0), name="Stack 98")
@@ -471,7 +471,7 @@ def level1():
     t.place(23, ("TurnRight", 0), name="Turn right 23")
     t.place(29, ("Trap", -1.6), ("DynomiteStac", 1.2), name="Mine and stack 29")
     t.place(36, ("Ramp", 0), name="Ramp 36")
-    t.gates(42, ("GateMinus", 10), ("GatePlusBig", 15))
+    t.gates(42, ("GateMinus", 10), ("GatePlusBig", 20))
     t.sticks(44, 0, 6)
     t.place(55, ("Obstacle", 0), name="Door 55")
     t.place(60, ("PoliceMan", -2.3), name="Guard 60")

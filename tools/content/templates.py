@@ -254,14 +254,21 @@ def tpl_obstacle():
 
 
 def tpl_ramp():
+    # A low wedge rising along the track, with rails at its sides: on it the runner cannot steer.
     objs = [
         obj("root", tag="Ramp", comps=[trigger((6.0, 1.0, 5.2), (0, 0.5, 0))]),
-        obj("slab", parent="root", pos=(0, 0.03, 0), scale=(6.0, 0.06, 5.0), comps=[mesh("Box", "MatRamp")]),
+        obj("slab", parent="root", pos=(0, 0.16, 0), rot=(0, 0, 2.5), scale=(6.1, 0.12, 5.0),
+            comps=[mesh("Box", "MatRamp")]),
+        obj("railL", parent="root", pos=(0, 0.55, 2.55), rot=(0, 0, 2.5), scale=(6.1, 0.5, 0.15),
+            comps=[mesh("Box", "MatRamp")]),
+        obj("railR", parent="root", pos=(0, 0.55, -2.55), rot=(0, 0, 2.5), scale=(6.1, 0.5, 0.15),
+            comps=[mesh("Box", "MatRamp")]),
     ]
     for i in range(3):
-        objs.append(obj(f"chevronL{i}", parent="root", pos=(-2 + i * 2, 0.07, 0.9), rot=(0, 45, 0),
+        lift = 0.25 + 0.087 * i  # on the slab's slope
+        objs.append(obj(f"chevronL{i}", parent="root", pos=(-2 + i * 2, lift, 0.9), rot=(0, 45, 0),
                         scale=(0.25, 0.03, 1.6), comps=[mesh("Box", "MatArrow")]))
-        objs.append(obj(f"chevronR{i}", parent="root", pos=(-2 + i * 2, 0.07, -0.9), rot=(0, -45, 0),
+        objs.append(obj(f"chevronR{i}", parent="root", pos=(-2 + i * 2, lift, -0.9), rot=(0, -45, 0),
                         scale=(0.25, 0.03, 1.6), comps=[mesh("Box", "MatArrow")]))
     return objs
 
@@ -299,10 +306,17 @@ def tpl_rope():
             comps=[mesh("Cylinder", "MatRope")]),
         obj("ropeEnd", tag="RopeEnd", parent="root", pos=(ROPE_LENGTH - 2.5, 1.5, 0),
             comps=[trigger((3.0, 3.0, 5.2))]),
-        obj("cableL", parent="root", pos=(ROPE_LENGTH / 2, 3.4, 2.4), scale=(ROPE_LENGTH + 1, 0.06, 0.06),
+        obj("cableL", parent="root", pos=(ROPE_LENGTH / 2, 3.4, 2.4), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
             comps=[mesh("Box", "MatRope")]),
-        obj("cableR", parent="root", pos=(ROPE_LENGTH / 2, 3.4, -2.4), scale=(ROPE_LENGTH + 1, 0.06, 0.06),
+        obj("cableR", parent="root", pos=(ROPE_LENGTH / 2, 3.4, -2.4), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
             comps=[mesh("Box", "MatRope")]),
+        # The rope the runner hangs from, over the middle of the pit, held up by a beam at each end.
+        obj("cableC", parent="root", pos=(ROPE_LENGTH / 2, 3.1, 0), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
+            comps=[mesh("Box", "MatRope")]),
+        obj("beam0", parent="root", pos=(-0.5, 3.5, 0), scale=(0.2, 0.2, 5.4), comps=[mesh("Box", "MatRope")]),
+        obj("beam1", parent="root", pos=(ROPE_LENGTH + 0.5, 3.5, 0), scale=(0.2, 0.2, 5.4),
+            comps=[mesh("Box", "MatRope")]),
+        obj("hanger", parent="handle", pos=(0, 2.85, 0), scale=(0.08, 0.5, 0.08), comps=[mesh("Box", "MatRope")]),
         obj("pole0", parent="root", pos=(-0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
         obj("pole1", parent="root", pos=(-0.5, 1.8, -2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
         obj("pole2", parent="root", pos=(ROPE_LENGTH + 0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25),
@@ -316,8 +330,12 @@ def tpl_rope():
 
 def tpl_label(minus):
     color = (1, 0.25, 0.2, 1) if minus else (0.3, 1, 0.35, 1)
-    return [obj("root", pos=(0, 2.6, 0.6 if minus else -0.6), comps=[
-        label("", 9, color, world=True),
+    text = label("", 8, color, world=True)
+    text.update(outlineColor=[0.05, 0.04, 0.08, 1], outlineWidth=0.5)
+    # Beside the runner's hips, one side for gains and the other for losses: on screen that is under the
+    # runner's head, clear of the signs of the gates ahead.
+    return [obj("root", pos=(0, 1.2, 1.0 if minus else -1.0), comps=[
+        text,
         comp("AnimationController", controller="LuseTNTText" if minus else "PickUpTNTText", enabled=False),
         comp("PickUpText", _isMinus=minus, _pickUpText="#root/TextLabel", _textFly="#root/AnimationController"),
     ])]
