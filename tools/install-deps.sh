@@ -3,7 +3,8 @@
 # Usage: tools/install-deps.sh [GROUP...]  (no group: the base set for building and playing)
 #   base   compilers, libraries, the window and the unit tests
 #   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers)
-#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests
+#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and dpkg-dev,
+#          for the Bullet source package tools/build-bullet-web.sh compiles)
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
 set -euo pipefail
@@ -13,11 +14,12 @@ base=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
-  libopenal-dev
+  libopenal-dev musl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
-web=(emscripten nodejs chromium fonts-dejavu-core dpkg-dev)
+web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
+npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
 
 groups=("$@")
@@ -29,9 +31,10 @@ for g in "${groups[@]}"; do
     base) wanted+=("${base[@]}") ;;
     clang) wanted+=("${clang[@]}") ;;
     web) wanted+=("${web[@]}") ;;
+    npm) wanted+=("${npm[@]}") ;;
     tools) wanted+=("${tools[@]}") ;;
     all) wanted+=("${base[@]}" "${clang[@]}" "${web[@]}" "${tools[@]}") ;;
-    *) echo "install-deps: unknown group '$g' (base, clang, web, tools, all)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group '$g' (base, clang, web, npm, tools, all)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,28 +1,14 @@
 // DesktopOptions: reading the command line.
 #include "app/desktop/DesktopOptions.h"
 
+#include "app/sim/CommandLine.h"
+
 #include "platform/log/Excerpt.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 namespace desktop
 {
-namespace
-{
-bool ParseInteger(const char* text, long long min, long long max, long long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-} // namespace
-
 std::string DesktopUsage()
 {
     return "usage: fusebolt [--level N] [--seed S] [--data-dir DIR] [--content DIR] [--autoplay] "
@@ -77,11 +63,11 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
         const char* value = argv[++i];
         long long n = 0;
         std::string wanted;
-        if (arg == "--level" && !ParseInteger(value, 0, 1000, n))
+        if (arg == "--level" && !fusebolt_sim::ParseNumber(value, 0, 1000, n))
             wanted = "a whole number from 0 to 1000";
-        else if (arg == "--seed" && !ParseInteger(value, 0, LLONG_MAX, n))
+        else if (arg == "--seed" && !fusebolt_sim::ParseNumber(value, 0, LLONG_MAX, n))
             wanted = "a whole number from 0 to " + std::to_string(LLONG_MAX);
-        else if (arg == "--frames" && !ParseInteger(value, 1, 100000000, n))
+        else if (arg == "--frames" && !fusebolt_sim::ParseNumber(value, 1, 100000000, n))
             wanted = "a whole number from 1 to 100000000";
         // An empty path would quietly mean "the default": always a mistake.
         else if (*value == '\0')

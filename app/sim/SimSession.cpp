@@ -76,42 +76,58 @@ void SimSession::Run()
 {
     for (int i = 0; i < m_Config.levels; ++i)
     {
-        LevelResult result = PlayLevel();
-        m_Results.push_back(result);
-        if (result.frames >= m_Config.maxFrames)
+        PlayLevel();
+        KeepLevel();
+        if (m_Level.frames >= m_Config.maxFrames)
             break;
     }
 }
 
 LevelResult SimSession::PlayLevel()
 {
-    LevelResult result;
-    result.buildIndex = m_Runtime->scenes.ActiveBuildIndex();
-    size_t firstEvent = m_Sent.size();
-    int loads = m_Runtime->scenes.LoadCount();
+    BeginLevel();
+    while (!StepLevel())
+    {
+    }
+    return m_Level;
+}
+
+void SimSession::BeginLevel()
+{
+    m_Level = LevelResult{};
+    m_Level.buildIndex = m_Runtime->scenes.ActiveBuildIndex();
+    m_LevelFirstEvent = m_Sent.size();
+    m_LevelLoads = m_Runtime->scenes.LoadCount();
     m_PendingOutcome.clear();
     m_Look.Gather(m_Runtime->GetWorld());
     if (m_Autoplayer)
         m_Autoplayer->OnSceneLoaded(m_Look);
     if (m_Watch)
         m_Watch->Begin();
-    for (long long frame = 0; frame < m_Config.maxFrames; ++frame)
+}
+
+bool SimSession::StepLevel()
+{
+    if (m_Level.frames >= m_Config.maxFrames)
     {
-        m_Runtime->Tick(1.0f / 60.0f);
-        ++m_TotalFrames;
-        ++result.frames;
-        if (m_Runtime->scenes.LoadCount() == loads)
-            Observe(result);
-        else
-        {
-            // The level was left through one of its end screens: the outcome is the one that was showing.
-            Finish(result, m_PendingOutcome.empty() ? "lose" : m_PendingOutcome, firstEvent);
-            return result;
-        }
+        // Out of frames: an end screen that is showing still tells how the level went; nobody pressed its
+        // button.
+        Finish(m_Level, m_PendingOutcome.empty() ? "timeout" : m_PendingOutcome, m_LevelFirstEvent);
+        return true;
     }
-    // Out of frames: an end screen that is showing still tells how the level went; nobody pressed its button.
-    Finish(result, m_PendingOutcome.empty() ? "timeout" : m_PendingOutcome, firstEvent);
-    return result;
+    m_Runtime->Tick(1.0f / 60.0f);
+    ++m_TotalFrames;
+    ++m_Level.frames;
+    if (m_Config.tracePoses)
+        m_Trace.Add(m_Level.buildIndex, m_Level.frames, PoseHash(m_Runtime->GetWorld()));
+    if (m_Runtime->scenes.LoadCount() == m_LevelLoads)
+    {
+        Observe(m_Level);
+        return false;
+    }
+    // The level was left through one of its end screens: the outcome is the one that was showing.
+    Finish(m_Level, m_PendingOutcome.empty() ? "lose" : m_PendingOutcome, m_LevelFirstEvent);
+    return true;
 }
 
 void SimSession::Finish(LevelResult& result, const std::string& outcome, size_t firstEvent)

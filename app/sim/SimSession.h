@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/sim/PlayerModel.h"
+#include "app/sim/PoseTrace.h"
 #include "app/sim/RunWatch.h"
 #include "app/sim/SceneLook.h"
 #include "app/sim/TeeClients.h"
@@ -42,6 +43,7 @@ struct SimConfig
     // before it has it (a fresh install starts at 1).
     int levelCounter = 0;
     bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
+    bool tracePoses = false; // keep a hash of every object's pose for each frame (Trace())
 };
 
 struct LevelResult
@@ -78,6 +80,14 @@ public:
     const SceneLook& Look() const { return m_Look; }
     // Plays one level (the one now loaded) and returns how it went; Run calls this for each level.
     LevelResult PlayLevel();
+    // The same frame by frame, for a front-end that draws and waits between frames: BeginLevel, then
+    // StepLevel until it returns true; the finished level is then CurrentLevel(), and KeepLevel adds it to
+    // the report's results.
+    void BeginLevel();
+    bool StepLevel();
+    const LevelResult& CurrentLevel() const { return m_Level; }
+    void KeepLevel() { m_Results.push_back(m_Level); }
+    const PoseTrace& Trace() const { return m_Trace; }
 
     nlohmann::ordered_json ReportJson() const;
     std::string ReportText() const;
@@ -99,6 +109,10 @@ private:
     std::unique_ptr<platform::InputRecorder> m_Recorder;
     std::unique_ptr<RunWatch> m_Watch;
     std::vector<LevelResult> m_Results;
+    LevelResult m_Level; // the level being played, or the one just finished
+    std::size_t m_LevelFirstEvent = 0;
+    int m_LevelLoads = 0;
+    PoseTrace m_Trace;
     long long m_TotalFrames = 0;
     std::string m_PendingOutcome;
     SceneLook m_Look;

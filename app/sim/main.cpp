@@ -25,7 +25,9 @@ using fusebolt_sim::ParseNumber;
 const char* kUsage =
     "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
+    "                    [--trace FILE]\n"
     "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
+    "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n"
     "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
 
 struct Options
@@ -34,6 +36,7 @@ struct Options
     std::string dataDir;
     std::string inputFile;
     std::string recordFile;
+    std::string traceFile;
     bool json = false;
     bool verbose = false;
 };
@@ -57,7 +60,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         }
         const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
                                 arg == "--data-dir" || arg == "--content" || arg == "--input" ||
-                                arg == "--record" || arg == "--report";
+                                arg == "--record" || arg == "--report" || arg == "--trace";
         if (!takesValue)
             return error = "unknown option " + platform::Quote(arg), false;
         if (i + 1 >= argc)
@@ -96,6 +99,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.sim.contentRoot = v;
         else if (arg == "--input")
             o.inputFile = v;
+        else if (arg == "--trace")
+            o.traceFile = v;
         else
             o.recordFile = v;
     }
@@ -136,6 +141,7 @@ int main(int argc, char** argv)
         options.sim.input = std::move(*script);
     }
     options.sim.record = !options.recordFile.empty();
+    options.sim.tracePoses = !options.traceFile.empty();
     // Found out now rather than when the run is over and the recording cannot be written.
     std::error_code folderCheck;
     if (options.sim.record && std::filesystem::is_directory(options.recordFile, folderCheck))
@@ -159,6 +165,15 @@ int main(int argc, char** argv)
         if (!recorded->Save(options.recordFile, saveError))
         {
             fmt::print(stderr, "fusebolt-sim: {}\n", saveError);
+            return 1;
+        }
+    }
+    if (!options.traceFile.empty())
+    {
+        std::string traceError;
+        if (!session.Trace().Save(options.traceFile, traceError))
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", traceError);
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/analytics/JournalFile.h"
 
 #include "platform/log/Log.h"
+#include "platform/storage/StoreWrites.h"
 
 #include <fmt/format.h>
 
@@ -55,6 +56,8 @@ std::size_t JournalFile::Append(std::string_view text)
         return 0;
 
     const std::size_t written = WriteAll(fd.Get(), text);
+    if (written > 0)
+        StoreWrites::Notify(m_Path);
     if (written < text.size())
         return written;
 

@@ -4,6 +4,7 @@
 
 #include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
+#include "platform/storage/StoreWrites.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -440,6 +441,8 @@ bool Settings::Save()
         outcome.problem = error.what();
     }
 
+    if (outcome.problem.empty() || outcome.replaced)
+        StoreWrites::Notify(m_File);
     if (outcome.problem.empty())
     {
         m_LastWriteFailure.clear();

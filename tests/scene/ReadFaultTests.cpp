@@ -69,10 +69,11 @@ class ContentFolder
 public:
     ContentFolder()
     {
-        static std::atomic<int> counter{0};
-        m_Root = std::filesystem::temp_directory_path() /
-                 ("fusebolt-readfault-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(m_Root);
+        // mkdtemp, not the process id: under node every process has the same one, and tests run side by side.
+        std::string pattern = (std::filesystem::temp_directory_path() / "fusebolt-readfault-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "cannot create a temporary folder";
+        m_Root = pattern;
         for (const char* dir : {"scenes", "templates", "resources"})
             std::filesystem::create_directories(m_Root / dir);
     }

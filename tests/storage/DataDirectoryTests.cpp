@@ -3,6 +3,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,11 @@ TEST_P(DataDirectoryBlockedTest, FailureNamesTheFolderAndIsLoggedOnce)
     EXPECT_FALSE(prepared.IsReady());
     EXPECT_EQ(prepared.folder, requested);
     EXPECT_NE(prepared.error.find("\"" + requested.string() + "\""), std::string::npos) << prepared.error;
-    EXPECT_NE(prepared.error.find("Not a directory"), std::string::npos) << prepared.error;
+    // libc++ under node reports a file in the folder's place as EEXIST.
+    const bool saysWhy =
+        prepared.error.find("Not a directory") != std::string::npos ||
+        (fusebolt_test::kNodeFileSystem && prepared.error.find("File exists") != std::string::npos);
+    EXPECT_TRUE(saysWhy) << prepared.error;
     const auto errors = log.Messages(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], prepared.error);

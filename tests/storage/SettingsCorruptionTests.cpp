@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -154,6 +155,8 @@ TEST_F(SettingsSetAsideTest, NamesTakenByAnythingAreSkipped)
 // Reading a pipe would wait forever for a writer; it is set aside like any other unusable file.
 TEST_F(SettingsSetAsideTest, PipeInPlaceOfTheFileIsSetAsideWithoutBlocking)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << fusebolt_test::kNodeCannotMakeThisFailure;
     ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
     LogCapture log;
 
@@ -221,6 +224,8 @@ UnreadableRun OpenAsAUserWhoCannotReadIt(const fs::path& file)
 // alone, and the run plays from memory rather than replacing the player's progress.
 TEST_F(SettingsSetAsideTest, UnreadableFileIsKeptAndNeverOverwritten)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << "node (the browser build's tests) cannot start a child process that lacks the rights";
     const std::string contents = "{\"CurenetLevel\": 12, \"Level\": 1}";
     WriteFile(File(), contents);
     ::chmod(File().c_str(), 0);

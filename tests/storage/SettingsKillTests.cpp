@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ protected:
 
 TEST_F(SettingsKillTest, EveryReopenAfterAKillFindsAWholeFileWithNoConfirmedWriteLost)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << "node (the browser build's tests) cannot start a child process to kill";
     // Kills land anywhere from before the first write to a few writes in, whatever one write costs on this
     // disk (two syncs: milliseconds on a real disk, microseconds in memory).
     const auto writeTime = TimeOfOneWrite();

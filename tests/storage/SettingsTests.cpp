@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,9 @@ TEST_F(SettingsTest, LeftoversGoEvenWhenNoSettingsFileWasEverCompleted)
 // whole, never rewritten where it lies. A second link to the old file shows which happened.
 TEST_F(SettingsTest, WriteReplacesTheOldFileInsteadOfRewritingIt)
 {
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP()
+            << "node's file system (the browser build's tests) has no hard links to watch the old file by";
     Settings settings(File());
     settings.SetInt("Level", 1);
     const std::string before = ReadFile(File());
@@ -209,6 +213,8 @@ TEST_F(SettingsTest, ABatchOfValuesIsStoredWithOneReplacementOfTheFile)
     EXPECT_EQ(reopened.GetInt("LevelFake"), 1);
     EXPECT_TRUE(reopened.HasKey("TotalScore"));
 
+    if (fusebolt_test::kNodeFileSystem)
+        GTEST_SKIP() << "node's file system (the browser build's tests) has no hard links to watch the file by";
     const fs::path snapshot = m_Folder.Root() / "snapshot";
     fs::create_hard_link(File(), snapshot);
     settings.SetInts({{"LevelFake", 1}, {"TotalScore", 0}});

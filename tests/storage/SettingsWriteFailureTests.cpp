@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "tests/storage/StorageTestFolder.h"
+#include "tests/support/NodeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ protected:
     // Makes the next write fail; false when this user cannot be stopped that way.
     bool Break()
     {
+        if (fusebolt_test::kNodeFileSystem && (Name() == "FileTooLarge" || Name() == "ReadOnlyFolder"))
+            return false;
         if (Name() == "FileTooLarge")
             return LimitFileSize(8);
         if (Name() == "ReadOnlyFolder")
@@ -145,8 +148,9 @@ TEST_P(SettingsWriteFailureTest, KeepsTheOldFileAndTheValuesAndSavesThemOnceRepa
     Settings settings(File());
     LogCapture log;
     if (!Break())
-        GTEST_SKIP()
-            << "this user writes into read-only folders (root); the other breakages cover failed writes";
+        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem ? fusebolt_test::kNodeCannotMakeThisFailure
+                                                        : "this user writes into read-only folders (root); "
+                                                          "the other breakages cover failed writes");
 
     settings.SetInt("Level", 2);
     settings.SetInt("CurenetLevel", 5);
@@ -187,8 +191,9 @@ TEST_P(SettingsWriteFailureTest, FailureAfterASuccessIsReportedAgain)
     Settings settings(File());
     LogCapture log;
     if (!Break())
-        GTEST_SKIP()
-            << "this user writes into read-only folders (root); the other breakages cover failed writes";
+        GTEST_SKIP() << (fusebolt_test::kNodeFileSystem ? fusebolt_test::kNodeCannotMakeThisFailure
+                                                        : "this user writes into read-only folders (root); "
+                                                          "the other breakages cover failed writes");
     settings.SetInt("Level", 1);
     Repair();
     settings.SetInt("Level", 2);

@@ -1,0 +1,500 @@
+// WebApp: start-up, the animation frame and the page's events of the browser front-end.
+#include "app/web/WebApp.h"
+
+#include "game/GameTypes.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/player/PlayerInput.h"
+
+#include "platform/analytics/AnalyticsClientA.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/StoreWrites.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
+
+#include <emscripten.h>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- The page's side (the shell page defines these hooks; each is optional)
+// -------------------------------------------------------------------
+
+// The store just wrote into the data folder: the page copies it to IndexedDB.
+EM_JS(void, fusebolt_page_storage_written, (), {
+    if (Module["fuseboltStorageWritten"])
+        Module["fuseboltStorageWritten"]();
+});
+
+// The first frame is on the screen: the loading bar goes.
+EM_JS(void, fusebolt_page_first_frame, (), {
+    if (Module["fuseboltFirstFrame"])
+        Module["fuseboltFirstFrame"]();
+});
+
+// 1: the WebGL context was lost, 0: it is back and the game draws again.
+EM_JS(void, fusebolt_page_context, (int lost), {
+    if (Module["fuseboltContextEvent"])
+        Module["fuseboltContextEvent"](lost);
+});
+
+// The safe area's insets in CSS pixels (top, right, bottom, left), from CSS env(safe-area-inset-*) on the
+// page's #safe-probe element; zeros without one.
+EM_JS(void, fusebolt_page_safe_insets, (double* out), {
+    var probe = document.getElementById("safe-probe");
+    var style = probe ? getComputedStyle(probe) : null;
+    var sides = [ "paddingTop", "paddingRight", "paddingBottom", "paddingLeft" ];
+    for (var i = 0; i < 4; ++i)
+        HEAPF64[(out >> 3) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
+});
+
+namespace web
+{
+namespace
+{
+constexpr const char* kCanvas = "#canvas";
+constexpr float kStepSeconds = 1.0f / 60.0f;
+
+TouchTranslator::Phase TouchPhase(int type)
+{
+    switch (type)
+    {
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+        return TouchTranslator::Phase::Start;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        return TouchTranslator::Phase::Move;
+    case EMSCRIPTEN_EVENT_TOUCHEND:
+        return TouchTranslator::Phase::End;
+    default:
+        return TouchTranslator::Phase::Cancel;
+    }
+}
+} // namespace
+
+WebApp::WebApp(WebOptions options) : m_Options(std::move(options))
+{
+}
+
+WebApp::~WebApp()
+{
+    platform::StoreWrites::SetListener({});
+    m_Drawer.reset();
+    m_Session.reset();
+    m_OwnRuntime.reset();
+    if (m_Context)
+        emscripten_webgl_destroy_context(m_Context);
+}
+
+platform::Runtime& WebApp::GetRuntime()
+{
+    return m_Session ? m_Session->GetRuntime() : *m_OwnRuntime;
+}
+
+// ---- Start-up
+// ---------------------------------------------------------------------------------------------------
+
+bool WebApp::Start(std::string& error)
+{
+    auto data = platform::DataDirectory::Create(m_Options.dataFolder);
+    if (!data.IsReady())
+    {
+        error = data.error;
+        return false;
+    }
+    // Every settings write and journal append reaches IndexedDB: the page syncs on each one.
+    platform::StoreWrites::SetListener([](const std::filesystem::path&) { fusebolt_page_storage_written(); });
+
+    Tandrel::RegisterGameTypes();
+    if (m_Options.autoplay)
+    {
+        fusebolt_sim::SimConfig config;
+        config.level = m_Options.level;
+        config.seed = m_Options.seed;
+        config.dataFolder = data.folder;
+        config.contentRoot = m_Options.contentFolder;
+        config.autoplay = true;
+        config.levels = m_Options.levels;
+        m_Session = std::make_unique<fusebolt_sim::SimSession>(config);
+    }
+    else
+    {
+        platform::RuntimeConfig config;
+        config.seed = m_Options.seed;
+        config.contentRoot = m_Options.contentFolder;
+        config.dataFolder = data.folder;
+        m_OwnRuntime = std::make_unique<platform::Runtime>(config);
+    }
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    m_Context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (m_Context <= 0)
+    {
+        error = "this browser gives no WebGL 2 context";
+        return false;
+    }
+    emscripten_webgl_make_context_current(m_Context);
+    FollowScreen();
+    if (!StartDrawer(error))
+        return false;
+    ListenToThePage();
+
+    std::vector<std::string> problems;
+    if (m_Session)
+    {
+        if (!m_Session->Start(problems))
+        {
+            error = problems.empty() ? "the content cannot be played" : problems.front();
+            return false;
+        }
+        m_Session->BeginLevel();
+        return true;
+    }
+    if (m_OwnRuntime->LoadBuildList(problems) && m_OwnRuntime->LoadScene(m_Options.level))
+        return true;
+    problems.insert(problems.end(), m_OwnRuntime->scenes.LastProblems().begin(),
+                    m_OwnRuntime->scenes.LastProblems().end());
+    error =
+        problems.empty() ? fmt::format("build index {} cannot be loaded", m_Options.level) : problems.front();
+    return false;
+}
+
+bool WebApp::StartDrawer(std::string& error)
+{
+    platform::Runtime& runtime = GetRuntime();
+    if (m_Drawer)
+        runtime.engine.RemoveSystem(*m_Drawer);
+    m_Drawer = std::make_unique<platform::GlesDrawer>(runtime.engine);
+    if (!m_Drawer->Initialise(&emscripten_webgl_get_proc_address, m_Options.fontFile, error))
+        return false;
+    m_Drawer->SetViewport(m_Screen);
+    // Last among the systems: it draws what every other system has placed this frame.
+    runtime.engine.AddSystem(*m_Drawer);
+    return true;
+}
+
+void WebApp::ListenToThePage()
+{
+    // Returning true from a touch handler keeps the browser's own handling (scrolling, zooming, the
+    // long-press menu) away from the game's canvas.
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &WebApp::OnMouse);
+    // Moves and releases are followed on the whole page, so a drag that leaves the canvas still ends.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::OnMouse);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebApp::OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::OnBlur);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, &WebApp::OnWebGlContext);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, &WebApp::OnWebGlContext);
+}
+
+// ---- The frame
+// -------------------------------------------------------------------------------------------------------
+
+void WebApp::AnimationFrame(double nowMs)
+{
+    // NOTE: sound (platform/audio) hooks in here: once per animation frame, after the steps.
+    if (m_ContextLost)
+        return; // nothing can be drawn; the game waits rather than playing on unseen
+    FollowScreen();
+    const int steps = m_Pacer.StepsFor(nowMs);
+    for (int i = 0; i < steps; ++i)
+        Step();
+    if (m_Steps > 0 && m_Steps == steps)
+        fusebolt_page_first_frame();
+}
+
+void WebApp::Step()
+{
+    const double started = emscripten_get_now();
+    if (m_Session)
+    {
+        if (m_Session->StepLevel())
+        {
+            m_Session->KeepLevel();
+            if (!m_AutoplayReported && static_cast<int>(m_Session->Results().size()) >= m_Options.levels)
+            {
+                m_AutoplayReported = true;
+                m_Report = m_Session->ReportJson().dump();
+            }
+            m_Session->BeginLevel(); // the autoplayer plays on, for whoever watches
+        }
+    }
+    else
+        m_OwnRuntime->Tick(kStepSeconds);
+    const double spent = emscripten_get_now() - started;
+    if (m_PixelsWanted)
+        SummarisePixels();
+    ++m_Steps;
+    m_StepMsTotal += spent;
+    m_StepMsMax = std::max(m_StepMsMax, spent);
+    m_RecentStepMs[static_cast<std::size_t>(m_Steps % kRecentSteps)] = spent;
+}
+
+void WebApp::FollowScreen()
+{
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const platform::Vector2Int pixels{static_cast<int>(std::lround(cssWidth * ratio)),
+                                      static_cast<int>(std::lround(cssHeight * ratio))};
+    if (pixels.x <= 0 || pixels.y <= 0)
+        return; // not laid out yet: keep the last screen
+    if (pixels == m_Screen && ratio == m_PixelRatio && cssHeight == m_CssHeight)
+        return;
+    m_Screen = pixels;
+    m_PixelRatio = ratio;
+    m_CssHeight = cssHeight;
+    emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
+
+    double insets[4] = {};
+    fusebolt_page_safe_insets(insets);
+    const float top = static_cast<float>(insets[0] * ratio), right = static_cast<float>(insets[1] * ratio);
+    const float bottom = static_cast<float>(insets[2] * ratio), left = static_cast<float>(insets[3] * ratio);
+    const platform::Rect safe(left, bottom, std::max(0.0f, pixels.x - left - right),
+                              std::max(0.0f, pixels.y - top - bottom));
+    if (!m_Session)
+        GetRuntime().input.SetScreen(pixels, safe);
+    // NOTE: the autoplayer's runs keep the headless front-end's screen, so their reports match
+    // fusebolt-sim's; the drawer scales that screen's UI to the canvas.
+    if (m_Drawer)
+        m_Drawer->SetViewport(pixels);
+    m_Touch.SetScreen(cssHeight, ratio);
+}
+
+// ---- The page's events
+// -----------------------------------------------------------------------------------------------
+
+void WebApp::QueueEvents()
+{
+    if (!m_Session) // the autoplayer's finger is the only one while it plays
+        for (const platform::PointerEvent& e : m_Events)
+            GetRuntime().input.Queue(e);
+    m_Events.clear();
+}
+
+EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* app)
+{
+    auto& self = *static_cast<WebApp*>(app);
+    std::vector<TouchTranslator::Touch> changed;
+    for (int i = 0; i < event->numTouches; ++i)
+        if (event->touches[i].isChanged)
+            changed.push_back({event->touches[i].identifier, static_cast<double>(event->touches[i].targetX),
+                               static_cast<double>(event->touches[i].targetY)});
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+        self.OnGesture();
+    self.m_Touch.OnTouches(TouchPhase(type), changed, self.m_Events);
+    self.QueueEvents();
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::OnMouse(int type, const EmscriptenMouseEvent* event, void* app)
+{
+    auto& self = *static_cast<WebApp*>(app);
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE)
+        return EM_FALSE;
+    const TouchTranslator::Phase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TouchTranslator::Phase::Start
+                                         : type == EMSCRIPTEN_EVENT_MOUSEUP ? TouchTranslator::Phase::End
+                                                                            : TouchTranslator::Phase::Move;
+    if (phase == TouchTranslator::Phase::Start)
+        self.OnGesture();
+    self.m_Touch.OnMouse(phase, static_cast<double>(event->targetX), static_cast<double>(event->targetY),
+                         self.m_Events);
+    self.QueueEvents();
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebApp::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* app)
+{
+    if (event->hidden)
+        static_cast<WebApp*>(app)->OnHidden();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::OnBlur(int, const EmscriptenFocusEvent*, void* app)
+{
+    static_cast<WebApp*>(app)->CancelFingers();
+    return EM_FALSE;
+}
+
+void WebApp::OnGesture()
+{
+    // NOTE: browsers let a page start sound only inside a touch or a click: the first one is where
+    // platform/audio resumes its context.
+    if (m_GestureSeen)
+        return;
+    m_GestureSeen = true;
+}
+
+void WebApp::CancelFingers()
+{
+    m_Touch.CancelAll(m_Events);
+    QueueEvents();
+}
+
+void WebApp::OnHidden()
+{
+    // Their releases will never arrive; the player may never come back, so what is kept is written now.
+    CancelFingers();
+    FlushJournals();
+    fusebolt_page_storage_written();
+    m_Pacer.Reset(); // no catching up on the time spent hidden
+}
+
+void WebApp::FlushJournals()
+{
+    if (auto* client = GetRuntime().GetWorld().FindService<platform::AnalyticsClientA>())
+        client->Flush();
+}
+
+EM_BOOL WebApp::OnWebGlContext(int type, const void*, void* app)
+{
+    auto& self = *static_cast<WebApp*>(app);
+    if (type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST)
+        self.OnContextLost();
+    else
+        self.OnContextRestored();
+    return EM_TRUE; // lets the browser restore the context
+}
+
+void WebApp::OnContextLost()
+{
+    // The drawer goes now, while GL calls on the lost context are still ignored: deleting its objects after
+    // the restore would only raise errors in the new context.
+    if (m_Drawer)
+        GetRuntime().engine.RemoveSystem(*m_Drawer);
+    m_Drawer.reset();
+    m_ContextLost = true;
+    CancelFingers();
+    fusebolt_page_context(1);
+}
+
+void WebApp::OnContextRestored()
+{
+    // Every GL object went with the old context: the drawer builds its shaders, meshes and font again.
+    emscripten_webgl_make_context_current(m_Context);
+    // Errors the browser raised around the loss are not the new drawer's.
+    using GetError = unsigned (*)();
+    if (auto getError = reinterpret_cast<GetError>(emscripten_webgl_get_proc_address("glGetError")))
+        for (int i = 0; i < 16 && getError() != 0; ++i)
+        {
+        }
+    std::string error;
+    if (!StartDrawer(error))
+    {
+        fmt::print(stderr, "fusebolt-web: the drawer cannot start again: {}\n", error);
+        return; // the page reloads when the context stays unusable
+    }
+    m_ContextLost = false;
+    m_Pacer.Reset();
+    fusebolt_page_context(0);
+}
+
+// ---- Status
+// ----------------------------------------------------------------------------------------------------------
+
+void WebApp::SummarisePixels()
+{
+    // Read back right after drawing: once the page has shown the frame the drawing buffer is gone.
+    m_PixelsWanted = false;
+    const platform::PixelImage image = m_Drawer->ReadPixels();
+    std::vector<std::uint32_t> colours;
+    int lit = 0, samples = 0;
+    for (int y = 0; y < image.height; y += std::max(1, image.height / 48))
+        for (int x = 0; x < image.width; x += std::max(1, image.width / 27))
+        {
+            const auto p = image.At(x, y);
+            ++samples;
+            lit += (p[0] + p[1] + p[2]) > 24 ? 1 : 0;
+            const std::uint32_t c = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                colours.push_back(c);
+        }
+    m_Pixels = {{"width", image.width},
+                {"height", image.height},
+                {"distinctColours", colours.size()},
+                {"litShare", samples > 0 ? static_cast<double>(lit) / samples : 0.0},
+                {"atStep", m_Steps}};
+}
+
+// ----------------------------------------------------------------------------------------------------------
+
+std::string WebApp::StatusJson()
+{
+    platform::Runtime& runtime = GetRuntime();
+    if (runtime.scenes.LoadCount() != m_LookedLoads)
+    {
+        m_LookedLoads = runtime.scenes.LoadCount();
+        m_Look.Gather(runtime.GetWorld());
+    }
+    nlohmann::json status;
+    status["steps"] = m_Steps;
+    status["buildIndex"] = runtime.scenes.ActiveBuildIndex();
+    status["loads"] = runtime.scenes.LoadCount();
+    status["screen"] = {runtime.input.ScreenSize().x, runtime.input.ScreenSize().y};
+    status["canvas"] = {m_Screen.x, m_Screen.y};
+    status["pixelRatio"] = m_PixelRatio;
+    status["contextLost"] = m_ContextLost;
+    status["heldFingers"] = m_Touch.HeldCount();
+    if (m_Look.player)
+    {
+        const platform::Vector3 at = m_Look.player->GetTransform().Position();
+        status["player"] = {at.x, at.y, at.z};
+    }
+    status["winShowing"] = m_Look.WinShowing();
+    status["loseShowing"] = m_Look.LoseShowing();
+    // The menu's buttons where a finger would tap them: CSS pixels from the canvas's top-left.
+    nlohmann::json buttons = nlohmann::json::array();
+    const platform::Vector2Int screen = runtime.input.ScreenSize();
+    for (const fusebolt_sim::ScreenButton& entry : m_Look.menuButtons)
+    {
+        const platform::UiButton* button = entry.button.Get();
+        if (!button || !button->IsInteractable() || !button->Object().ActiveInHierarchy())
+            continue;
+        const platform::Rect r = entry.rect ? entry.rect->ScreenRect() : platform::Rect{};
+        if (r.width <= 0.0f || r.height <= 0.0f || m_PixelRatio <= 0.0)
+            continue;
+        // The UI is laid out for the engine's screen and drawn scaled to the canvas.
+        const double sx = static_cast<double>(m_Screen.x) / screen.x,
+                     sy = static_cast<double>(m_Screen.y) / screen.y;
+        const platform::Vector2 c = r.Center();
+        buttons.push_back({{"name", button->Object().Name()},
+                           {"x", c.x * sx / m_PixelRatio},
+                           {"y", m_CssHeight - c.y * sy / m_PixelRatio}});
+    }
+    status["buttons"] = buttons;
+    nlohmann::json settings = nlohmann::json::object();
+    namespace keys = Tandrel::Template00::ProgressKeys;
+    for (const char* key : {keys::CurenetLevel, keys::TotalScore, keys::Level, keys::LevelFake})
+        settings[key] = runtime.settings->GetInt(key);
+    status["settings"] = settings;
+    status["settingsSaved"] = runtime.settings->IsSaved();
+    status["stepMsMean"] = m_Steps > 0 ? m_StepMsTotal / static_cast<double>(m_Steps) : 0.0;
+    status["stepMsMax"] = m_StepMsMax;
+    // The last few seconds' steps, sorted: their median and 95th percentile.
+    std::vector<double> recent(m_RecentStepMs.begin(),
+                               m_RecentStepMs.begin() +
+                                   static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps)));
+    std::sort(recent.begin(), recent.end());
+    if (!recent.empty())
+    {
+        status["stepMsMedian"] = recent[recent.size() / 2];
+        status["stepMsP95"] = recent[recent.size() * 95 / 100];
+    }
+    if (m_Drawer && m_Drawer->IsInitialised())
+        status["drawCalls"] = m_Drawer->LastStats().drawCalls;
+    status["pixels"] = m_Pixels.is_null() ? nlohmann::json(nullptr) : m_Pixels;
+    status["report"] = m_Report.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(m_Report);
+    return status.dump();
+}
+} // namespace web

@@ -1,0 +1,101 @@
+// WebApp: the browser front-end put together: the engine layer (platform::Runtime, or the headless
+// front-end's session when the autoplayer plays), the GL drawer on a WebGL 2 context, touches as fingers,
+// whole 1/60 s game steps paced to the screen, and the page's hidden and lost-context events.
+#pragma once
+
+#include "app/sim/SceneLook.h"
+#include "app/sim/SimSession.h"
+#include "app/web/StepPacer.h"
+#include "app/web/TouchTranslator.h"
+#include "app/web/WebOptions.h"
+
+#include "platform/input/PointerEvent.h"
+#include "platform/math/Vector2Int.h"
+#include "platform/render/GlesDrawer.h"
+#include "platform/runtime/Runtime.h"
+
+#include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace web
+{
+class WebApp
+{
+public:
+    explicit WebApp(WebOptions options);
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    // Builds the engine on the data folder, opens the WebGL 2 context on #canvas, starts the drawer, listens
+    // to the page and loads the first level. False with the reason in `error`.
+    bool Start(std::string& error);
+
+    // One animation frame of the browser at `nowMs`: the screen's size, then as many 1/60 s game steps as
+    // the time since the last frame holds (each draws).
+    void AnimationFrame(double nowMs);
+
+    // What the page and its tests may know, as one JSON object: frames, screen, player, buttons, costs.
+    std::string StatusJson();
+    // Reads the next frame back after it is drawn; its summary (size, distinct colours, lit share) then
+    // shows in the status.
+    void RequestPixels() { m_PixelsWanted = true; }
+
+private:
+    platform::Runtime& GetRuntime();
+    void Step();
+    void FollowScreen();
+    bool StartDrawer(std::string& error);
+    void ListenToThePage();
+    void QueueEvents();
+    void CancelFingers();
+    // Every touch start and mouse press, before the finger reaches the game.
+    void OnGesture();
+    void FlushJournals();
+    void OnHidden();
+    void OnContextLost();
+    void OnContextRestored();
+    void SummarisePixels();
+
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* app);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* app);
+    static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* app);
+    static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* app);
+    static EM_BOOL OnWebGlContext(int type, const void* reserved, void* app);
+
+    WebOptions m_Options;
+    // With the autoplayer: the headless front-end's session, so the page's report is the one fusebolt-sim
+    // gives. Otherwise a plain runtime that real fingers play.
+    std::unique_ptr<fusebolt_sim::SimSession> m_Session;
+    std::unique_ptr<platform::Runtime> m_OwnRuntime;
+    bool m_AutoplayReported = false;
+    std::string m_Report;
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
+    std::unique_ptr<platform::GlesDrawer> m_Drawer;
+    bool m_ContextLost = false;
+    bool m_GestureSeen = false;     // the page has had its first touch or click
+    fusebolt_sim::SceneLook m_Look; // for the status: the menu's buttons, the player
+    int m_LookedLoads = -1;
+
+    TouchTranslator m_Touch;
+    std::vector<platform::PointerEvent> m_Events;
+    StepPacer m_Pacer;
+    platform::Vector2Int m_Screen{0, 0};
+    double m_PixelRatio = 0.0;
+    double m_CssHeight = 0.0;
+    long long m_Steps = 0;
+    // Step cost (engine and drawing, CPU side), for the page's benchmark.
+    double m_StepMsTotal = 0.0;
+    double m_StepMsMax = 0.0;
+    static constexpr long long kRecentSteps = 600; // ten seconds of play
+    std::array<double, kRecentSteps> m_RecentStepMs{};
+    bool m_PixelsWanted = false;
+    nlohmann::json m_Pixels;
+};
+} // namespace web

@@ -1,0 +1,63 @@
+// The stores tell the front-end about every write that reached a file, and only about those.
+#include "platform/analytics/JournalFile.h"
+#include "platform/storage/Settings.h"
+#include "platform/storage/StoreWrites.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using platform::StoreWrites;
+
+class StoreWritesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StoreWrites::SetListener([this](const fs::path& file) { m_Written.push_back(file); });
+    }
+    void TearDown() override { StoreWrites::SetListener({}); }
+
+    fusebolt_test::TempFolder m_Folder;
+    std::vector<fs::path> m_Written;
+};
+
+TEST_F(StoreWritesTest, EachSettingsWriteIsToldOnceWithItsFile)
+{
+    const fs::path file = m_Folder.Path() / "settings.json";
+    platform::Settings settings(file);
+    EXPECT_TRUE(m_Written.empty()) << "loading is not a write";
+
+    settings.SetInt("Level", 2);
+    settings.SetInt("TotalScore", 40);
+    EXPECT_EQ(m_Written, (std::vector<fs::path>{file, file}));
+}
+
+TEST_F(StoreWritesTest, JournalAppendsAreTold)
+{
+    platform::JournalFile journal(m_Folder.Path() / "journals", "a.jsonl",
+                                  platform::JournalFile::Durability::Synced);
+    ASSERT_EQ(journal.Append("{\"event\":\"level_start\"}\n"), 24u);
+    EXPECT_EQ(m_Written, (std::vector<fs::path>{journal.Path()}));
+}
+
+TEST_F(StoreWritesTest, WritesThatReachNoFileAreNotTold)
+{
+    // A file where the folder should be: every write fails, whoever runs the test.
+    const fs::path blocker = m_Folder.Path() / "blocker";
+    fusebolt_test::WriteFile(blocker, "not a folder");
+
+    platform::Settings settings(blocker / "settings.json");
+    settings.SetInt("Level", 1);
+    EXPECT_FALSE(settings.IsSaved());
+    platform::JournalFile journal(blocker, "a.jsonl", platform::JournalFile::Durability::Written);
+    EXPECT_EQ(journal.Append("{}\n"), 0u);
+    EXPECT_TRUE(m_Written.empty());
+}
+} // namespace
