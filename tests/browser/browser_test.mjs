@@ -211,6 +211,7 @@ try {
   });
 
   await check("a lost WebGL context is restored and the game draws again", async () => {
+    await waitFor(page, (s) => s.buttons.length > 0, "the menu, past the intro's fade from black");
     const lose = () => page.evaluate(() => { window.fuseboltLoseContext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context"); window.fuseboltLoseContext.loseContext(); });
     await lose();
     await waitFor(page, (s) => s.contextLost, "the game to see the context go");
