@@ -9,7 +9,7 @@ if [ "${1:-}" != "--no-install" ]; then
   bash tools/install-web-drivers.sh
 fi
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
-jobs="${FUSEBOLT_JOBS:-4}"
+jobs="${FUSEBOLT_JOBS:-$(nproc)}"
 FUSEBOLT_JOBS="$jobs" bash tools/build-bullet-web.sh >/dev/null
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"

@@ -125,6 +125,7 @@ bool WebApp::Start(std::string& error)
         config.dataFolder = data.folder;
         m_OwnRuntime = std::make_unique<platform::Runtime>(config);
     }
+    PrepareFeedback();
 
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -166,6 +167,15 @@ bool WebApp::Start(std::string& error)
     return false;
 }
 
+void WebApp::PrepareFeedback()
+{
+    platform::Runtime& runtime = GetRuntime();
+    m_Sound = std::make_unique<platform::AudioOutput>(runtime.audio);
+    // Hits, door blasts and the vault's detonations buzz a phone; browsers without vibration get nothing.
+    if (platform::WebHaptics::IsAvailable())
+        runtime.GetWorld().SetService<platform::Haptics>(&m_Haptics);
+}
+
 bool WebApp::StartDrawer(std::string& error)
 {
     platform::Runtime& runtime = GetRuntime();
@@ -203,7 +213,6 @@ void WebApp::ListenToThePage()
 
 void WebApp::AnimationFrame(double nowMs)
 {
-    // NOTE: sound (platform/audio) hooks in here: once per animation frame, after the steps.
     if (m_ContextLost)
         return; // nothing can be drawn; the game waits rather than playing on unseen
     FollowScreen();
@@ -329,11 +338,13 @@ EM_BOOL WebApp::OnBlur(int, const EmscriptenFocusEvent*, void* app)
 
 void WebApp::OnGesture()
 {
-    // NOTE: browsers let a page start sound only inside a touch or a click: the first one is where
-    // platform/audio resumes its context.
+    // NOTE: browsers let a page start sound only inside a touch or a click, so the first one opens it.
     if (m_GestureSeen)
         return;
     m_GestureSeen = true;
+    std::string problem;
+    if (m_Sound && !m_Sound->Start(problem))
+        fmt::print("fusebolt: {}; playing without sound\n", problem);
 }
 
 void WebApp::CancelFingers()
@@ -445,6 +456,8 @@ std::string WebApp::StatusJson()
     status["canvas"] = {m_Screen.x, m_Screen.y};
     status["pixelRatio"] = m_PixelRatio;
     status["contextLost"] = m_ContextLost;
+    // "waiting" until the first touch or click, then "on", or "off" where the browser gave no sound.
+    status["sound"] = !m_Sound || !m_Sound->HasTried() ? "waiting" : m_Sound->Device() ? "on" : "off";
     status["heldFingers"] = m_Touch.HeldCount();
     if (m_Look.player)
     {

@@ -9,6 +9,8 @@
 #include "app/web/TouchTranslator.h"
 #include "app/web/WebOptions.h"
 
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/WebHaptics.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Vector2Int.h"
 #include "platform/render/GlesDrawer.h"
@@ -51,6 +53,7 @@ private:
     void Step();
     void FollowScreen();
     bool StartDrawer(std::string& error);
+    void PrepareFeedback();
     void ListenToThePage();
     void QueueEvents();
     void CancelFingers();
@@ -69,11 +72,15 @@ private:
     static EM_BOOL OnWebGlContext(int type, const void* reserved, void* app);
 
     WebOptions m_Options;
+    // Before the runtime, so it outlives the world that holds it as a service.
+    platform::WebHaptics m_Haptics;
     // With the autoplayer: the headless front-end's session, so the page's report is the one fusebolt-sim
     // gives. Otherwise a plain runtime that real fingers play.
     std::unique_ptr<fusebolt_sim::SimSession> m_Session;
     std::unique_ptr<platform::Runtime> m_OwnRuntime;
     bool m_AutoplayReported = false;
+    // Real sound, opened on the page's first touch or click (browsers refuse it before one).
+    std::unique_ptr<platform::AudioOutput> m_Sound;
     std::string m_Report;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;

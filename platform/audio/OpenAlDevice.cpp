@@ -43,10 +43,6 @@ public:
 private:
     int m_Saved;
 };
-#else
-struct QuietStandardError
-{
-};
 #endif
 
 ALCdevice* OpenDefaultDevice()
@@ -55,8 +51,8 @@ ALCdevice* OpenDefaultDevice()
     // Whoever sets ALSOFT_LOGLEVEL asked for OpenAL's own lines and gets them.
     if (std::getenv("ALSOFT_LOGLEVEL"))
         return alcOpenDevice(nullptr);
-#endif
     QuietStandardError quiet;
+#endif
     return alcOpenDevice(nullptr);
 }
 } // namespace

@@ -39,7 +39,7 @@ let playwright;
 try {
   playwright = createRequire(path.join(repo, "tools/web/"))("playwright-core");
 } catch {
-  console.log("SKIP: playwright-core is not installed (tools/install-deps.sh web puts it in tools/web)");
+  console.log("SKIP: playwright-core is not installed (tools/install-web-drivers.sh puts it in tools/web)");
   process.exit(SKIP);
 }
 const chromiumPath = findChromium();
@@ -154,15 +154,17 @@ try {
     expect(p.litShare > 0.5, `only ${(p.litShare * 100).toFixed(0)} % of the frame is lit`);
   });
 
-  await check("a tap on PLAY, where the game draws it, starts the run", async () => {
+  await check("a tap on PLAY, where the game draws it, starts the run and the sound", async () => {
     const menu = await waitFor(page, (s) => s.buttons.length > 0, "the menu's play button");
     await shoot(page, "menu.png");
+    expect(menu.sound === "waiting", `sound is ${menu.sound} before any touch`);
     const play = menu.buttons[0];
     await page.touchscreen.tap(play.x, play.y);
     const start = (await waitFor(page, (s) => s.player && s.player[0] > 0.5, "the runner to run")).player;
     await page.waitForTimeout(500);
-    const later = (await status(page)).player;
-    expect(later[0] > start[0], `the runner stands still at x ${later[0]}`);
+    const later = await status(page);
+    expect(later.player[0] > start[0], `the runner stands still at x ${later.player[0]}`);
+    expect(later.sound === "on", `sound is ${later.sound} after the first touch`);
   });
 
   await check("a one-finger drag moves the runner sideways", async () => {
