@@ -185,6 +185,7 @@ bool WebApp::StartDrawer(std::string& error)
     if (!m_Drawer->Initialise(&emscripten_webgl_get_proc_address, m_Options.fontFile, error))
         return false;
     m_Drawer->SetViewport(m_Screen);
+    m_Drawer->SetPictureFolder(std::filesystem::path(m_Options.contentFolder) / "sprites");
     // Last among the systems: it draws what every other system has placed this frame.
     runtime.engine.AddSystem(*m_Drawer);
     return true;
@@ -456,6 +457,7 @@ std::string WebApp::StatusJson()
     status["canvas"] = {m_Screen.x, m_Screen.y};
     status["pixelRatio"] = m_PixelRatio;
     status["contextLost"] = m_ContextLost;
+    status["pictures"] = m_Drawer ? m_Drawer->PicturesLoaded() : 0; // UI sprites with a texture
     // "waiting" until the first touch or click, then "on", or "off" where the browser gave no sound.
     status["sound"] = !m_Sound || !m_Sound->HasTried() ? "waiting" : m_Sound->Device() ? "on" : "off";
     status["heldFingers"] = m_Touch.HeldCount();

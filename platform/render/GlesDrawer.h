@@ -60,6 +60,7 @@ public:
     bool IsInitialised() const { return m_Ready; }
     // Where UI images' pictures are read from (<folder>/<sprite>.png); without one they show their colour.
     void SetPictureFolder(std::filesystem::path folder) { m_Pictures.SetFolder(std::move(folder)); }
+    int PicturesLoaded() const { return m_Pictures.Loaded(); }
     // "OpenGL ES 3.2 Mesa ..." and the renderer's name, once initialised.
     const std::string& ContextDescription() const { return m_Description; }
 

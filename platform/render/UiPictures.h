@@ -33,6 +33,14 @@ public:
 
     // The texture for a sprite name, or 0 (show the plain colour): no folder, no such file, a broken file.
     GLuint Texture(GlesApi& gl, const std::string& sprite);
+    // How many sprites have a texture now (the ones that failed are not counted).
+    int Loaded() const
+    {
+        int n = 0;
+        for (const auto& [name, texture] : m_Textures)
+            n += texture != 0 ? 1 : 0;
+        return n;
+    }
     // Deletes every texture; with the GL context still current.
     void Release(GlesApi& gl);
 

@@ -88,6 +88,8 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isM
 async function open(context, url) {
   const page = await context.newPage();
   page.on("pageerror", (e) => console.log("  page error:", e.message));
+  page.gameLines = []; // what the game printed, for checks that read its complaints
+  page.on("console", (m) => page.gameLines.push(m.text()));
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
   return page;
@@ -158,6 +160,9 @@ try {
     const menu = await waitFor(page, (s) => s.buttons.length > 0, "the menu's play button");
     await shoot(page, "menu.png");
     expect(menu.sound === "waiting", `sound is ${menu.sound} before any touch`);
+    const unpictured = page.gameLines.filter((line) => line.includes("drawn as its plain colour"));
+    expect(menu.pictures > 0 && unpictured.length === 0,
+      `the menu's pictures did not load (${menu.pictures} loaded) ${unpictured[0] || ""}`);
     const play = menu.buttons[0];
     await page.touchscreen.tap(play.x, play.y);
     const start = (await waitFor(page, (s) => s.player && s.player[0] > 0.5, "the runner to run")).player;
