@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace fusebolt_fuzz
@@ -47,14 +48,23 @@ void Quiet()
     platform::Log::SetSink([](const platform::LogEntry&) {});
 }
 
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "fuzz target invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
 // A scratch folder of this process, removed when it exits normally (tools/fuzz.sh clears up after libFuzzer,
 // which ends its runs without the exit handlers). Never destroyed, so the exit handler can still read it.
+// NOTE: named by mkdtemp, not by the process id: under node every process has the same id, and replays of
+// several targets run side by side.
 const fs::path& Scratch()
 {
     static const fs::path* root = [] {
-        auto* p = new fs::path(fs::temp_directory_path() / ("fusebolt-fuzz-" + std::to_string(::getpid())));
-        fs::remove_all(*p);
-        fs::create_directories(*p);
+        std::string pattern = (fs::temp_directory_path() / "fusebolt-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            Fail("no scratch folder could be made under " + fs::temp_directory_path().string());
+        auto* p = new fs::path(pattern);
         std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); });
         return p;
     }();
@@ -65,12 +75,6 @@ void WriteFile(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "fuzz target invariant broken: %s\n", what.c_str());
-    std::abort();
 }
 
 // The whole engine layer on the game's content, with every game type registered, made once per process.
