@@ -1,6 +1,7 @@
 // Whole runs through the real content, heard through the recording device: every pickup, gate, door,
 // detonation and end screen sounds once, nothing sounds while muted, and the same seed plays the same
 // sounds at the same frames.
+#include "tests/support/ContentRunTest.h"
 #include "tests/support/TempFolder.h"
 
 #include "app/sim/SimSession.h"
@@ -72,20 +73,12 @@ SoundList Sounds(const platform::RecordingAudioDevice& device)
     return out;
 }
 
-class AudioRunTest : public ::testing::Test
+class AudioRunTest : public fusebolt_test::ContentRunTest
 {
 protected:
-    void SetUp() override { platform::Log::SetDebugEnabled(false); }
-    void TearDown() override { platform::Log::SetDebugEnabled(true); }
-
     SimConfig Config(int level, std::uint64_t seed)
     {
-        SimConfig config;
-        config.level = level;
-        config.seed = seed;
-        config.dataFolder = data.Root();
-        config.contentRoot = FUSEBOLT_CONTENT_DIR;
-        config.maxFrames = 60 * 120;
+        SimConfig config = ContentRunTest::Config(level, seed);
         config.autoplay = true;
         return config;
     }
@@ -122,7 +115,6 @@ protected:
         return result;
     }
 
-    fusebolt_test::TempFolder data;
     Touches touches;
 };
 

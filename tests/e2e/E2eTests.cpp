@@ -1,4 +1,5 @@
 // Whole runs through the real content, played as the headless front-end plays them.
+#include "tests/support/ContentRunTest.h"
 #include "tests/support/TempFolder.h"
 
 #include "app/sim/SimSession.h"
@@ -20,25 +21,7 @@ using fusebolt_test::TempFolder;
 
 namespace
 {
-class E2eTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { platform::Log::SetDebugEnabled(false); }
-    void TearDown() override { platform::Log::SetDebugEnabled(true); }
-
-    SimConfig Config(int level, std::uint64_t seed)
-    {
-        SimConfig config;
-        config.level = level;
-        config.seed = seed;
-        config.dataFolder = data.Root();
-        config.contentRoot = FUSEBOLT_CONTENT_DIR;
-        config.maxFrames = 60 * 120;
-        return config;
-    }
-
-    TempFolder data;
-};
+using E2eTest = fusebolt_test::ContentRunTest;
 
 TEST_F(E2eTest, AFreshInstallWinsLevelZeroAndBothJournalsHoldTheExactReports)
 {
