@@ -3,6 +3,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
+#include "platform/loop/Time.h"
 #include "platform/math/Random.h"
 #include "platform/object/World.h"
 #include "platform/scene/ContentLibrary.h"
@@ -17,6 +18,8 @@ constexpr const char* kCatalogueName = "Objects";
 } // namespace
 
 std::vector<std::string> ObjectSpawner::tempList;
+const SpawnableObjects* ObjectSpawner::s_TempListSource = nullptr;
+std::uint64_t ObjectSpawner::s_TempListRevision = 0;
 const Utils::ListToPopupAttribute ObjectSpawner::TypePopup{std::type_index(typeid(ObjectSpawner)),
                                                            "tempList"};
 
@@ -61,13 +64,26 @@ void ObjectSpawner::UpdateList()
 
 void ObjectSpawner::RefreshNames()
 {
-    popupList = _objects->GetAllObjectListTypes();
-    tempList = popupList;
+    // Every spawner refreshes every frame; the names almost never change, so only a change is copied.
+    const auto* time = GetWorld().FindService<platform::Time>();
+    const std::uint64_t revision = _objects->ListTypesRevision(time ? time->FrameCount() : -1);
+    if (revision != m_PopupRevision)
+    {
+        popupList = _objects->GetAllObjectListTypes();
+        m_PopupRevision = revision;
+    }
+    if (s_TempListSource != _objects.Get() || s_TempListRevision != revision)
+    {
+        tempList = popupList;
+        s_TempListSource = _objects.Get();
+        s_TempListRevision = revision;
+    }
 }
 
 void ObjectSpawner::OnBeforeSerialize()
 {
     tempList = popupList;
+    s_TempListSource = nullptr; // whoever refreshes next copies its names again
 }
 
 void ObjectSpawner::OnAfterDeserialize()

@@ -7,6 +7,7 @@
 
 #include "platform/object/Component.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,9 @@ private:
 
     std::vector<std::string> popupList;
     platform::Ref<SpawnableObjects> _objects;
+    // The catalogue revision popupList was copied at, and the catalogue and revision tempList holds.
+    std::uint64_t m_PopupRevision = 0;
+    static const SpawnableObjects* s_TempListSource;
+    static std::uint64_t s_TempListRevision;
 };
 } // namespace Tandrel::Orvalis::Level

@@ -3,6 +3,8 @@
 
 #include "platform/math/Random.h"
 
+#include <algorithm>
+
 std::vector<std::string> SpawnableObjects::GetAllObjectListTypes() const
 {
     std::vector<std::string> names;
@@ -26,4 +28,21 @@ platform::SceneObject* SpawnableObjects::GetRandomObjectFromType(const std::stri
         return list.objects[static_cast<size_t>(index)].Get();
     }
     return nullptr;
+}
+
+std::uint64_t SpawnableObjects::ListTypesRevision(std::int64_t frame) const
+{
+    if (frame == m_CheckedFrame && m_Revision != 0)
+        return m_Revision;
+    m_CheckedFrame = frame;
+    const bool same =
+        m_Revision != 0 &&
+        std::equal(m_SeenNames.begin(), m_SeenNames.end(), objectList.begin(), objectList.end(),
+                   [](const std::string& name, const ObjectsList& list) { return name == list.name; });
+    if (!same)
+    {
+        m_SeenNames = GetAllObjectListTypes();
+        ++m_Revision;
+    }
+    return m_Revision;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/object/Asset.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@ public:
 
     // The name of every list, in list order.
     std::vector<std::string> GetAllObjectListTypes() const;
+    // A number that changes whenever the list names do, read from the lists at most once per `frame`
+    // however many spawners ask (they all ask every frame, and the names almost never change).
+    std::uint64_t ListTypesRevision(std::int64_t frame) const;
     // One template of the first list named exactly `type`, each equally likely; null when no list has that
     // name or the list holds no template. `random` is the engine's seeded source, so runs repeat.
     platform::SceneObject* GetRandomObjectFromType(const std::string& type, platform::Random& random) const;
 
     template <class B> static void Reflect(B& t) { t.Field("objectList", &SpawnableObjects::objectList); }
+
+private:
+    mutable std::vector<std::string> m_SeenNames;
+    mutable std::uint64_t m_Revision = 0;
+    mutable std::int64_t m_CheckedFrame = -1;
 };

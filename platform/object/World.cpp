@@ -4,10 +4,18 @@
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform
 {
 World::World() = default;
+
+std::size_t World::NextServiceSlot()
+{
+    // Slots are handed out as service types are first used; only their identity matters, never their order.
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 World::~World()
 {

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -82,17 +80,21 @@ public:
     void SetClock(double now) { m_Clock = now; }
     double Clock() const { return m_Clock; }
 
-    // Engine services (time, input, physics, settings...), found by type.
+    // Engine services (time, input, physics, settings...), found by type. Components look them up every
+    // frame, so each type has a slot of its own instead of a hashed name.
     template <class T>
     void SetService(T* service)
     {
-        m_Services[typeid(T)] = service;
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot >= m_Services.size())
+            m_Services.resize(slot + 1, nullptr);
+        m_Services[slot] = service;
     }
     template <class T>
     T* FindService() const
     {
-        auto it = m_Services.find(typeid(T));
-        return it == m_Services.end() ? nullptr : static_cast<T*>(it->second);
+        const std::size_t slot = ServiceSlot<T>();
+        return slot < m_Services.size() ? static_cast<T*>(m_Services[slot]) : nullptr;
     }
     template <class T>
     T& Service() const
@@ -105,6 +107,14 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    static std::size_t NextServiceSlot();
+    template <class T>
+    static std::size_t ServiceSlot()
+    {
+        static const std::size_t slot = NextServiceSlot();
+        return slot;
+    }
 
     SceneObject& NewObject(const std::string& name, Transform* parent, bool dormant);
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
@@ -141,7 +151,7 @@ private:
     std::vector<PendingDestroy> m_Delayed;
     std::vector<PendingDestroy> m_EndOfFrame;
 
-    std::unordered_map<std::type_index, void*> m_Services;
+    std::vector<void*> m_Services; // by ServiceSlot
     std::uint64_t m_NextObjectId = 1;
     std::uint64_t m_NextComponentOrder = 1;
     size_t m_LiveComponents = 0;
