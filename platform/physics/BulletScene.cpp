@@ -615,8 +615,44 @@ void BulletScene::Simulate(float dt, ContactTracker& tracker)
     }
     // The collision pass runs on the new poses, or dynamic bodies would report a step late. Manifolds of
     // triggers are emptied first: Bullet keeps stale points in them, which would read as false stays.
+    // It only tests the pairs whose touches are reported (see WantedAfterStep); the others are tested by
+    // the next step's own pass, on these same poses.
     ClearNoResponseManifolds();
+    m_Dispatcher->setNearCallback(&BulletScene::AfterStepNearCallback);
     m_World->performDiscreteCollisionDetection();
+    m_Dispatcher->setNearCallback(&btCollisionDispatcher::defaultNearCallback);
+}
+
+bool BulletScene::WantedAfterStep(const btCollisionObject& a, const btCollisionObject& b)
+{
+    // A trigger pair is always reported; a solid pair only where a dynamic body takes part and a component
+    // of either side listens for collisions (what ReportManifolds keeps).
+    if (!a.hasContactResponse() || !b.hasContactResponse())
+        return true;
+    auto dynamicBody = [](const btCollisionObject& o) {
+        return o.getUserIndex() == kBodyOwner && !static_cast<const BodyRecord*>(o.getUserPointer())->kinematic;
+    };
+    if (!dynamicBody(a) && !dynamicBody(b))
+        return false;
+    auto listens = [](const btCollisionObject& o) {
+        if (o.getUserIndex() == kVolumeOwner)
+            return Listens(*static_cast<const VolumeRecord*>(o.getUserPointer()));
+        if (o.getUserIndex() != kBodyOwner)
+            return true; // not ours: leave it to Bullet
+        const auto& body = *static_cast<const BodyRecord*>(o.getUserPointer());
+        return std::any_of(body.children.begin(), body.children.end(),
+                           [](const VolumeRecord* child) { return Listens(*child); });
+    };
+    return listens(a) || listens(b);
+}
+
+void BulletScene::AfterStepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                        const btDispatcherInfo& info)
+{
+    const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (WantedAfterStep(a, b))
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void BulletScene::WriteBack(BodyRecord& b)

@@ -150,6 +150,9 @@ private:
     static bool IsDynamic(const BodyRecord* b);
     bool CarriesTrigger(const BodyRecord& b) const;
     static bool Listens(const VolumeRecord& v);
+    static bool WantedAfterStep(const btCollisionObject& a, const btCollisionObject& b);
+    static void AfterStepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;

@@ -125,4 +125,52 @@ TEST_F(SleepTest, ASolidTouchReachesTheListenerWhenTheOtherSideDoesNotListen)
     EXPECT_EQ(journal.Count("loud collide ground"), 1);
     EXPECT_EQ(journal.lines.size(), 1u) << ::testing::PrintToString(journal.lines);
 }
+
+TEST_F(SleepTest, ATouchReachesItsListenerAtTheSameStepWhicheverSideListens)
+{
+    // The pass after the dynamics step only tests pairs that someone hears; the first touch must still come
+    // at the same step whether the falling body, the still one, a carried part of the body or a later
+    // comer listens.
+    struct Case
+    {
+        const char* what;
+        bool crateListens;
+        bool floorListens;
+        bool partListens; // a solid child volume of the crate, a child of its body's compound shape
+    };
+    const Case cases[] = {
+        {"the falling crate", true, false, false},
+        {"the floor it lands on", false, true, false},
+        {"both", true, true, false},
+        {"a part of the crate", false, false, true},
+    };
+    std::vector<int> firstSteps;
+    float z = -8.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        journal.lines.clear();
+        journal.step = 0;
+        const std::string tag = std::to_string(firstSteps.size());
+        Box("floor" + tag, {0, 1.0f, z}, {2, 0.2f, 2}, false, c.floorListens);
+        SceneObject& crate = Box("crate" + tag, {0, 3.0f, z}, {0.5f, 0.5f, 0.5f}, false, c.crateListens);
+        if (c.partListens)
+        {
+            SceneObject& part = World().CreateObject("part" + tag, &crate.GetTransform());
+            part.GetTransform().SetLocalPosition({0.15f, -0.15f, 0}); // flush with the crate's bottom
+            part.AddComponent<BoxVolume>().SetSize({0.2f, 0.2f, 0.2f});
+            part.AddComponent<ContactLog>();
+        }
+        AddBody(crate, false);
+        z += 4.0f;
+        Step(90);
+        ASSERT_FALSE(journal.lines.empty()) << "someone heard the landing";
+        const int first = std::stoi(journal.lines.front());
+        firstSteps.push_back(first);
+        for (const std::string& line : journal.lines)
+            EXPECT_EQ(std::stoi(line), first) << line << " (one enter per listener, all at the landing)";
+    }
+    for (int step : firstSteps)
+        EXPECT_EQ(step, firstSteps.front()) << ::testing::PrintToString(firstSteps);
+}
 } // namespace
