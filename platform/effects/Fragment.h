@@ -41,8 +41,8 @@ private:
     friend class Breakable;
 
     // Slower than this, in metres and radians per second, counts as lying still.
-    static constexpr float kRestSpeed = 0.2f;
-    static constexpr float kRestSpin = 0.5f;
+    static constexpr float kRestSpeed = 0.6f;
+    static constexpr float kRestSpin = 2.0f;
 
     void Wake();
 

@@ -240,7 +240,7 @@ def start_overlay_objects():
 # Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
 # passing through each other, where nobody can tell in the blast and the dust.
 VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0,
-                         fragmentRestTime=0.3, fragmentsCollide=False)
+                         fragmentRestTime=0.15, fragmentsCollide=False)
 
 
 def vault_objects(finish_x):

@@ -222,7 +222,7 @@ def tpl_tnt():
 
 # A door's pieces: few, short-lived, resting once they lie still, and passing through each other.
 DOOR_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=3, fragmentMass=2.0, fragmentLifetime=2.5,
-                   fragmentRestTime=0.3, fragmentsCollide=False)
+                   fragmentRestTime=0.15, fragmentsCollide=False)
 
 
 def tpl_obstacle():
