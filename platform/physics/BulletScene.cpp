@@ -149,6 +149,9 @@ BulletScene::BulletScene()
       m_Filter(std::make_unique<PairFilter>())
 {
     m_World->setGravity(ToBt(m_Gravity));
+    // What the solver moves is debris, thrown sticks and bullets; none of them stacks, so half of Bullet's
+    // default iterations are plenty.
+    m_World->getSolverInfo().m_numIterations = 5;
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Still volumes sleep and are only re-bounded when they move; moving ones never sleep.
     m_World->setForceUpdateAllAabbs(false);
