@@ -222,6 +222,13 @@ void WebApp::AnimationFrame(double nowMs)
         Step();
     if (m_Steps > 0 && m_Steps == steps)
         fusebolt_page_first_frame();
+    else if (m_Steps > 0 && !m_ClipsDecoded)
+    {
+        // The menu is up and nothing plays yet: decode the sounds now, so the first touch, which opens the
+        // sound and starts the run, does not wait for them.
+        m_ClipsDecoded = true;
+        GetRuntime().audio.DecodeClips();
+    }
 }
 
 void WebApp::Step()

@@ -87,6 +87,7 @@ private:
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
     bool m_ContextLost = false;
     bool m_GestureSeen = false;     // the page has had its first touch or click
+    bool m_ClipsDecoded = false;    // the sounds were decoded, a frame after the first one
     fusebolt_sim::SceneLook m_Look; // for the status: the menu's buttons, the player
     int m_LookedLoads = -1;
 

@@ -28,6 +28,8 @@ public:
     virtual ~AudioDevice() = default;
     // Called once per clip, with ids 0, 1, 2, ... in order, before any voice uses the clip.
     virtual void Upload(int clipId, const AudioClip& clip) = 0;
+    // Whether Upload needs the clip's samples decoded (a recorder only counts clips).
+    virtual bool WantsSamples() const { return true; }
     // Slots run from 0 to the system's voice count - 1 and hold one voice each. A slot is started again
     // either after a Stop or once its one-shot has run out: Start replaces whatever the slot still holds.
     virtual void Start(int slot, const VoiceStart& voice) = 0;

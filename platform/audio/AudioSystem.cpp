@@ -17,15 +17,22 @@ constexpr std::uint64_t kPitchSeed = 0xA0D10u;
 
 // Decoded clips are shared by every audio system of the process, so a second engine (a scene reload in a
 // test, a new session) does not decode the same files again. A file that changed is read anew.
-std::shared_ptr<const AudioClip> LoadShared(const std::filesystem::path& file, std::string& error)
+// Clips are decoded only for a device that plays samples; a headless run only needs their lengths.
+std::mutex& ClipMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<AudioClip> LoadShared(const std::filesystem::path& file, std::string& error)
 {
     struct Entry
     {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
-        std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<AudioClip> clip;
     };
-    static std::mutex mutex;
+    std::mutex& mutex = ClipMutex();
     static std::map<std::string, Entry> cache;
 
     std::error_code ec;
@@ -39,7 +46,7 @@ std::shared_ptr<const AudioClip> LoadShared(const std::filesystem::path& file, s
             return it->second.clip;
     }
     auto clip = std::make_shared<AudioClip>();
-    if (!LoadAudioClip(file, *clip, error))
+    if (!LoadAudioClip(file, *clip, error, false))
         return nullptr;
     if (!ec)
     {
@@ -69,6 +76,7 @@ AudioSystem::~AudioSystem()
 
 void AudioSystem::LoadClips(const std::filesystem::path& folder)
 {
+    m_ClipFolder = folder;
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec))
         return;
@@ -101,8 +109,27 @@ void AudioSystem::SetDevice(AudioDevice* device)
     m_Device = device;
     if (!m_Device)
         return;
+    if (m_Device->WantsSamples())
+        DecodeClips();
     for (std::size_t i = 0; i < m_Clips.size(); ++i)
         m_Device->Upload(static_cast<int>(i), *m_Clips[i]);
+}
+
+void AudioSystem::DecodeClips()
+{
+    std::lock_guard<std::mutex> lock(ClipMutex());
+    for (const auto& clip : m_Clips)
+    {
+        if (clip->IsDecoded())
+            continue;
+        std::string why;
+        if (DecodeAudioClip(*clip, why))
+            continue;
+        const std::string problem =
+            (m_ClipFolder / (clip->name + ".ogg")).string() + ": " + why + "; the clip plays silent";
+        m_Problems.push_back(problem);
+        Log::Error("audio: " + problem);
+    }
 }
 
 const AudioClip* AudioSystem::FindClip(const std::string& name) const

@@ -48,9 +48,13 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The output; null is silence (no device on this machine, or the browser before the first touch).
-    // Clips are uploaded to a new device at once; voices playing on the old one are forgotten. The device
-    // must outlive its use here.
+    // Clips are uploaded to a new device at once (decoded first, for a device that plays samples); voices
+    // playing on the old one are forgotten. The device must outlive its use here.
     void SetDevice(AudioDevice* device);
+    // Decodes every clip not decoded yet. Clips are read with only their headers at first, so a headless
+    // run never pays for decoding; a front-end that will play sound may call this early, in a quiet frame,
+    // so the device's first use does not wait for it. A clip that does not decode is reported and silent.
+    void DecodeClips();
     AudioDevice* Device() const { return m_Device; }
 
     // Starts a voice of `clip` for `source`; false when nothing started (muted, unknown clip, zero volume).
@@ -95,10 +99,11 @@ private:
 
     Engine& m_Engine;
     AudioDevice* m_Device = nullptr;
-    std::vector<std::shared_ptr<const AudioClip>> m_Clips;
+    std::vector<std::shared_ptr<AudioClip>> m_Clips; // shared with every audio system of the process
     std::map<std::string, int> m_ClipIds;
     std::vector<Voice> m_Voices;
     std::vector<std::string> m_Problems;
+    std::filesystem::path m_ClipFolder;
     std::set<std::string> m_Reported;
     Random m_Random;
     std::uint64_t m_Sequence = 0;

@@ -13,6 +13,7 @@ class RecordingAudioDevice final : public AudioDevice
 {
 public:
     void Upload(int clipId, const AudioClip& clip) override;
+    bool WantsSamples() const override { return false; }
     void Start(int slot, const VoiceStart& voice) override;
     void Stop(int slot) override;
 

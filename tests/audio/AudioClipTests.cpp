@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -45,6 +46,11 @@ TEST(AudioClipTest, EveryGameClipIsShortMonoAndNeverReachesFullScale)
         EXPECT_EQ(clip.sampleRate, 22050);
         EXPECT_GE(clip.Seconds(), 0.03);
         EXPECT_LE(clip.Seconds(), 1.5) << "sounds overlap the next thing the player does";
+        AudioClip probed;
+        ASSERT_TRUE(platform::LoadAudioClip(entry.path(), probed, error, false)) << error;
+        EXPECT_EQ(probed.FrameCount(), clip.FrameCount()) << "the headers tell the length the sound has";
+        EXPECT_EQ(static_cast<int>(clip.samples.size()), clip.FrameCount() * clip.channels);
+        EXPECT_TRUE(probed.samples.empty()) << "reading the headers decodes nothing";
         int peak = 0;
         for (std::int16_t s : clip.samples)
             peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -76,7 +82,74 @@ TEST(AudioClipTest, BrokenStreamsAreRefusedWithAReason)
         EXPECT_FALSE(platform::DecodeOggVorbis(c.bytes, clip, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_TRUE(clip.samples.empty()) << c.what;
+        AudioClip probed;
+        error.clear();
+        EXPECT_FALSE(platform::ReadOggVorbisInfo(c.bytes, probed, error)) << c.what << " (headers only)";
+        EXPECT_FALSE(error.empty()) << c.what;
     }
+    // Cut anywhere inside its pages, a stream is refused by its headers too.
+    for (std::size_t cut : {good.size() / 2, good.size() - 1})
+    {
+        AudioClip probed;
+        std::string error;
+        EXPECT_FALSE(platform::ReadOggVorbisInfo({good.begin(), good.begin() + static_cast<long>(cut)}, probed, error))
+            << "cut at " << cut;
+    }
+}
+
+// A device that wants samples, as OpenAL does, and keeps how many it was given per clip.
+class SampleCountingDevice final : public platform::AudioDevice
+{
+public:
+    void Upload(int clipId, const AudioClip& clip) override
+    {
+        uploaded.resize(static_cast<std::size_t>(clipId) + 1);
+        uploaded[static_cast<std::size_t>(clipId)] = clip.samples.size();
+    }
+    void Start(int, const platform::VoiceStart&) override {}
+    void Stop(int) override {}
+    std::vector<std::size_t> uploaded;
+};
+
+TEST(AudioClipTest, ClipsAreDecodedOnlyForADeviceThatPlaysSamplesAndLastAsLongEitherWay)
+{
+    // A folder of its own: decoded clips are shared by every audio system of the process.
+    fusebolt_test::TempFolder folder;
+    std::filesystem::copy_file(GameClips() / "Click.ogg", folder.Root() / "Click.ogg");
+    std::filesystem::copy_file(GameClips() / "Pickup.ogg", folder.Root() / "Pickup.ogg");
+    // The third has good headers but a damaged codebook: only decoding finds out.
+    auto damaged = ReadBytes(GameClips() / "Click.ogg");
+    const unsigned char sync[] = {'B', 'C', 'V'};
+    auto codebook = std::search(damaged.begin(), damaged.end(), std::begin(sync), std::end(sync));
+    ASSERT_NE(codebook, damaged.end());
+    std::fill(codebook, codebook + 3, 0);
+    WriteBytes(folder.Root() / "Damaged.ogg", damaged);
+
+    platform::LogCapture log;
+    fusebolt_test::AudioTestScene scene(16, folder.Root()); // a recorder: headless
+    ASSERT_EQ(scene.audio.ClipCount(), 3);
+    for (const char* name : {"Click", "Damaged", "Pickup"})
+        EXPECT_FALSE(scene.audio.FindClip(name)->IsDecoded()) << name << ": a headless run decodes nothing";
+    const double seconds = scene.audio.FindClip("Pickup")->Seconds();
+    EXPECT_GT(seconds, 0.03);
+    EXPECT_TRUE(scene.audio.Problems().empty());
+
+    SampleCountingDevice device;
+    scene.audio.SetDevice(&device);
+    ASSERT_EQ(device.uploaded.size(), 3u);
+    for (const char* name : {"Click", "Pickup"})
+    {
+        const AudioClip& clip = *scene.audio.FindClip(name);
+        EXPECT_TRUE(clip.IsDecoded()) << name;
+        EXPECT_EQ(clip.samples.size(), static_cast<std::size_t>(clip.FrameCount() * clip.channels)) << name;
+    }
+    EXPECT_EQ(scene.audio.FindClip("Pickup")->Seconds(), seconds) << "as long with a device as without";
+    EXPECT_GT(device.uploaded[0], 0u);
+    EXPECT_EQ(device.uploaded[1], 0u) << "the damaged clip plays silent";
+    ASSERT_EQ(scene.audio.Problems().size(), 1u);
+    EXPECT_NE(scene.audio.Problems()[0].find("Damaged.ogg"), std::string::npos) << scene.audio.Problems()[0];
+    EXPECT_EQ(log.Messages(platform::LogLevel::Error).size(), 1u);
+    scene.audio.SetDevice(nullptr);
 }
 
 TEST(AudioClipTest, AFolderWithABrokenFileLoadsTheRestAndNamesTheBrokenOne)
