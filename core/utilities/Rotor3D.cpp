@@ -17,6 +17,15 @@ void Rotor3D::Update()
     if (!time || !m_Transform)
         return;
     float dt = m_UseUnscaledDeltaTime ? time->UnscaledDeltaTime() : time->DeltaTime();
-    m_Transform->Rotate(m_Axis, m_Speed * dt);
+    const float degrees = m_Speed * dt;
+    if (!m_HasTurn || degrees != m_TurnDegrees || m_Axis != m_TurnAxis)
+    {
+        m_HasTurn = true;
+        m_Turn = platform::Quaternion::AngleAxis(degrees, m_Axis);
+        m_TurnDegrees = degrees;
+        m_TurnAxis = m_Axis;
+    }
+    // As Transform::Rotate about a local axis, without building the same turn again.
+    m_Transform->SetLocalRotation((m_Transform->LocalRotation() * m_Turn).Normalized());
 }
 } // namespace Tandrel::Core::Utilities

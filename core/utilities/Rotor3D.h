@@ -1,6 +1,7 @@
 // Rotor3D: spins its object at a constant rate about an axis of the object's own frame.
 #pragma once
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
@@ -26,5 +27,10 @@ private:
     float m_Speed = 90.0f;                      // degrees per second
     bool m_UseUnscaledDeltaTime = true;         // spins on while game time is paused
     platform::Ref<platform::Transform> m_Transform;
+    // The turn of the last frame: frames of the same length turn by the same quaternion, built once.
+    float m_TurnDegrees = 0.0f;
+    platform::Vector3 m_TurnAxis;
+    platform::Quaternion m_Turn;
+    bool m_HasTurn = false;
 };
 } // namespace Tandrel::Core::Utilities
