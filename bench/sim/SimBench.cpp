@@ -6,12 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <ctime>
-#include <memory>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -169,6 +175,50 @@ void BM_FirstLaunch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in a process of its own, as a player's first launch is: nothing read or decoded before (the
+// in-process run above shares what earlier runs of the process loaded, the sounds among them). The
+// headless program plays its first frame and exits; its CPU time counts, starting the process included.
+void BM_FirstLaunchFreshProcess(benchmark::State& state)
+{
+    double cpuSeconds = 0.0;
+    int runs = 0;
+    for (auto _ : state)
+    {
+        DataFolder data;
+        const std::string folder = data.Root().string();
+        std::vector<std::string> args = {FUSEBOLT_SIM_PROGRAM, "--level", "0", "--seed", "1", "--data-dir",
+                                         folder, "--frames", "1", "--content", FUSEBOLT_CONTENT_DIR};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+        {
+            state.SkipWithError("the headless program does not start");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("the headless program failed");
+            return;
+        }
+        cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        ++runs;
+    }
+    state.counters["cpu_ms"] = runs ? cpuSeconds * 1e3 / runs : 0.0;
+}
+BENCHMARK(BM_FirstLaunchFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadLevelScene(benchmark::State& state)
 {
