@@ -77,6 +77,32 @@ inline float Sample(const Lattice& lx, const Lattice& ly)
     constexpr float kSqrt2 = 1.41421356f;
     return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
 }
+
+// Sample(at, Locate(0)) and Sample(Locate(0), at), worked out for the zero coordinate: with its offset and
+// fade at 0, the lerp across it keeps its first end exactly and the gradients' terms along it vanish, so
+// half of the cell's corners are never needed. The results are the general ones, bit for bit.
+inline float ToUnit(float n)
+{
+    constexpr float kSqrt2 = 1.41421356f;
+    return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
+}
+
+inline float SampleAlongX(const Lattice& lx)
+{
+    const float dx = lx.offset;
+    const float a = kGradients[Perm(Perm(lx.cell)) & 7][0] * dx;
+    const float b = kGradients[Perm(Perm(lx.cell + 1)) & 7][0] * (dx - 1.0f);
+    return ToUnit(LerpF(a, b, lx.faded));
+}
+
+inline float SampleAlongY(const Lattice& ly)
+{
+    const float dy = ly.offset;
+    const int first = Perm(0);
+    const float a = kGradients[Perm(first + ly.cell) & 7][1] * dy;
+    const float b = kGradients[Perm(first + ly.cell + 1) & 7][1] * (dy - 1.0f);
+    return ToUnit(LerpF(a, b, ly.faded));
+}
 } // namespace
 
 float PerlinNoise(float x, float y)
@@ -90,9 +116,8 @@ NoiseLines PerlinNoiseLines(float t)
 {
     if (!std::isfinite(t))
         return {0.5f, 0.5f, 0.5f};
-    // The lattice is found once for t and once for 0; each sample is the one PerlinNoise gives, bit for bit.
+    // The lattice is found once for t; each sample is the one PerlinNoise gives, bit for bit.
     const Lattice at = Locate(t);
-    constexpr Lattice zero{0, 0.0f, 0.0f}; // what Locate(0) gives
-    return {Sample(at, zero), Sample(zero, at), Sample(at, at)};
+    return {SampleAlongX(at), SampleAlongY(at), Sample(at, at)};
 }
 } // namespace platform
