@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace platform
@@ -100,12 +102,25 @@ private:
 
 namespace platform
 {
+namespace detail
+{
+// The component as a T, or null: dynamic_cast, except for a final T, which nothing derives from, so
+// comparing the exact type gives the same answer without walking the class tree.
+template <class T> T* ComponentAs(Component* c)
+{
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+} // namespace detail
+
 template <class T>
 T* SceneObject::GetComponent() const
 {
     for (const auto& c : m_Components)
         if (!c->m_Dead)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = detail::ComponentAs<T>(c.get()))
                 return t;
     return nullptr;
 }
@@ -116,7 +131,7 @@ std::vector<T*> SceneObject::GetComponents() const
     std::vector<T*> out;
     for (const auto& c : m_Components)
         if (!c->m_Dead)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = detail::ComponentAs<T>(c.get()))
                 out.push_back(t);
     return out;
 }
