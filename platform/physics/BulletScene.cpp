@@ -736,6 +736,8 @@ void BulletScene::ReportManifolds(ContactTracker& tracker, bool solidsOnly)
         bool response = o0->hasContactResponse() && o1->hasContactResponse();
         if (solidsOnly && !response)
             continue;
+        if (response && !WantedAfterStep(*o0, *o1))
+            continue; // no touch of this pair is heard: its points are the solver's business alone
         if (response && !solidsOnly)
             m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform()); // drop stale points
         for (int k = 0; k < m->getNumContacts(); ++k)
