@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/storage/Settings.h"
 
 namespace platform
 {
@@ -98,6 +99,8 @@ bool Scenes::Load(int buildIndex)
                 world.ClearScene();
                 m_Active = buildIndex;
                 ++m_LoadCount;
+                // What the waking components store (a first launch sets up several keys) is written once.
+                Settings::WriteHold hold(world.FindService<Settings>());
                 world.FinishBuild(result.roots);
                 return true;
             }

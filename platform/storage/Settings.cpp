@@ -324,6 +324,31 @@ void Settings::SetInt(const std::string& key, int value)
         m_Saved = false; // reported when the store was loaded
         return;
     }
+    Store();
+}
+
+void Settings::Store()
+{
+    if (m_Holds > 0)
+    {
+        m_HeldChanges = true;
+        return;
+    }
+    m_Saved = Save();
+}
+
+void Settings::HoldWrites()
+{
+    ++m_Holds;
+}
+
+void Settings::ReleaseWrites()
+{
+    if (m_Holds == 0 || --m_Holds > 0)
+        return;
+    if (!m_HeldChanges)
+        return;
+    m_HeldChanges = false;
     m_Saved = Save();
 }
 
@@ -343,7 +368,7 @@ void Settings::SetInts(const std::vector<std::pair<std::string, int>>& values)
         m_Saved = false;
         return;
     }
-    m_Saved = Save();
+    Store();
 }
 
 void Settings::Load()

@@ -40,6 +40,32 @@ public:
     void SetInts(const std::vector<std::pair<std::string, int>>& values);
     bool HasKey(const std::string& key) const;
 
+    // While held (calls nest), changes read back at once but reach the file only when the last hold is let
+    // go, in one write: a scene whose components set up several keys as it wakes pays for one durable
+    // write. A failure of that write is reported as any other.
+    void HoldWrites();
+    void ReleaseWrites();
+    // Holds writes for its lifetime; a null store holds nothing.
+    class WriteHold
+    {
+    public:
+        explicit WriteHold(Settings* settings) : m_Settings(settings)
+        {
+            if (m_Settings)
+                m_Settings->HoldWrites();
+        }
+        ~WriteHold()
+        {
+            if (m_Settings)
+                m_Settings->ReleaseWrites();
+        }
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+
+    private:
+        Settings* m_Settings;
+    };
+
     const std::filesystem::path& File() const { return m_File; }
     // False while the file lags behind the values in memory (the last write failed).
     bool IsSaved() const { return m_Saved; }
@@ -50,6 +76,7 @@ private:
     void RunFromMemory(const std::string& why);
     std::filesystem::path FreeAsideName() const;
     bool Save();
+    void Store(); // Save now, or when the last hold goes
     void ReportWriteFailure(const std::string& reason);
 
     std::filesystem::path m_File;
@@ -59,5 +86,7 @@ private:
     // Set when the file could not be read, or was corrupt and could not be moved aside: writing would
     // replace it, so values stay in memory.
     bool m_KeepFileUntouched = false;
+    int m_Holds = 0;
+    bool m_HeldChanges = false; // changes made while held, not yet in the file
 };
 } // namespace platform

@@ -8,6 +8,8 @@
 #include "game/flow/ProgressKeys.h"
 
 #include "platform/log/Log.h"
+#include "platform/storage/Settings.h"
+#include "platform/storage/StoreWrites.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
@@ -22,6 +24,23 @@ using fusebolt_test::TempFolder;
 namespace
 {
 using E2eTest = fusebolt_test::ContentRunTest;
+
+TEST_F(E2eTest, AFirstLaunchStoresItsSettingsWithOneWrite)
+{
+    // Several components set up keys as the first scene wakes; the file is replaced once for all of them.
+    int settingsWrites = 0;
+    platform::StoreWrites::SetListener([&](const std::filesystem::path& file) {
+        settingsWrites += file.filename() == "settings.json";
+    });
+    SimSession session(Config(0, 7));
+    std::vector<std::string> problems;
+    const bool started = session.Start(problems);
+    platform::StoreWrites::SetListener({});
+    ASSERT_TRUE(started) << ::testing::PrintToString(problems);
+    EXPECT_EQ(settingsWrites, 1);
+    for (const char* key : {"Level", "LevelFake", "CurenetLevel"})
+        EXPECT_EQ(platform::Settings(data.Root() / "settings.json").GetInt(key), 1) << key;
+}
 
 TEST_F(E2eTest, AFreshInstallWinsLevelZeroAndBothJournalsHoldTheExactReports)
 {

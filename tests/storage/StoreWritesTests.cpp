@@ -39,6 +39,43 @@ TEST_F(StoreWritesTest, EachSettingsWriteIsToldOnceWithItsFile)
     EXPECT_EQ(m_Written, (std::vector<fs::path>{file, file}));
 }
 
+TEST_F(StoreWritesTest, HeldWritesReadBackAtOnceAndReachTheFileInOneWriteWhenTheLastHoldGoes)
+{
+    const fs::path file = m_Folder.Path() / "settings.json";
+    platform::Settings settings(file);
+    settings.SetInt("TotalScore", 3);
+    m_Written.clear();
+    {
+        platform::Settings::WriteHold outer(&settings);
+        settings.SetInt("Level", 1);
+        {
+            platform::Settings::WriteHold inner(&settings);
+            settings.SetInts({{"LevelFake", 1}, {"TotalScore", 0}});
+        }
+        EXPECT_TRUE(m_Written.empty()) << "an inner hold going writes nothing";
+        settings.SetInt("CurenetLevel", 1);
+        EXPECT_EQ(settings.GetInt("Level"), 1) << "held values read back at once";
+        EXPECT_EQ(settings.GetInt("TotalScore"), 0);
+        EXPECT_EQ(platform::Settings(file).GetInt("TotalScore"), 3) << "the file waits";
+    }
+    EXPECT_EQ(m_Written, (std::vector<fs::path>{file}));
+    platform::Settings reopened(file);
+    EXPECT_EQ(reopened.GetInt("Level"), 1);
+    EXPECT_EQ(reopened.GetInt("LevelFake"), 1);
+    EXPECT_EQ(reopened.GetInt("TotalScore"), 0);
+    EXPECT_EQ(reopened.GetInt("CurenetLevel"), 1);
+
+    m_Written.clear();
+    {
+        platform::Settings::WriteHold hold(&settings);
+        settings.SetInt("Level", 1); // no change
+    }
+    EXPECT_TRUE(m_Written.empty()) << "a hold that changed nothing writes nothing";
+    settings.SetInt("Level", 2);
+    EXPECT_EQ(m_Written.size(), 1u) << "without a hold, each change is written as it is made";
+    platform::Settings::WriteHold none(nullptr); // no store: nothing to hold
+}
+
 TEST_F(StoreWritesTest, JournalAppendsAreTold)
 {
     platform::JournalFile journal(m_Folder.Path() / "journals", "a.jsonl",
