@@ -439,8 +439,13 @@ def level_scene(index, track, min_length, max_length, title):
 def level0():
     t = Track(throw=5)
     t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
-    t.sticks(8, 0, 7)
-    t.gates(19, ("GatePlus", 25), ("GateMinus", 5))
+    # The sticks lead into the first gate's lane. Each choice of this level leaves a newcomer who gets it
+    # wrong enough to open the vault: the division only while the count is small, the multiplier on its
+    # own with the sticks leading to it, and the two good gates far enough apart that no lane between
+    # them looks like both.
+    t.sticks(8, GATE_Z, 4)
+    t.place(15.5, ("DynomiteStac", GATE_Z), name="Stack 15.5")
+    t.gates(19, ("GatePlus", 10), ("GateDivide", 2))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
@@ -448,17 +453,20 @@ def level0():
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
     # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
-    t.place(57, ("TrapRow", -1.6), name="Mines 57")
     t.sticks(53, 1.5, 5)
-    t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
-    t.place(67, ("TurnRight", 0), name="Turn right 67")
-    t.place(72, ("PoliceMan", 2.3), name="Guard 72")
-    t.sticks(69, -1.5, 5)
-    t.rope(78)
+    t.place(56, ("TrapRow", -1.6), name="Mines 56")
+    t.place(60.5, ("DynomiteStac", 1.5), name="Stack 60.5")
+    t.place(62.5, ("GateMultiply", GATE_Z), name="Multiplier 62.5")
+    t.rope(66)
+    t.sticks(81.5, 0, 2)
+    t.place(84, ("TurnRight", 0), name="Turn right 84")
+    t.place(88, ("PoliceMan", 2.3), name="Guard 88")
+    # The turn lands the runner on the good side; the minus waits under the guard.
+    t.gates(91, ("GateMinus", 5), ("GatePlusBig", 25))
     t.sticks(94, 0, 4)
     # Trimmed by shorter draws.
     t.place(98, ("DynomiteStac", 0), name="Stack 98")
-    t.gates(104, "spawn:GoodGate", "spawn:BadGate")
+    t.gates(104, "spawn:GoodGate", ("GateMinus", 10))
     t.place(112, ("spawn:Sticks", 0), name="Sticks 112")
     t.place(120, ("Obstacle", 0), name="Door 120")
     return t
