@@ -510,7 +510,7 @@ def level2():
     t.sticks(5, -1.2, 5)
     t.place(9, ("spawn:Sticks", -1.5), name="Sticks 9")
     t.place(15, ("DynomiteStac", 0), name="Stack 15")
-    t.gates(19, ("GateDivide", 2), ("GatePlus", 10))
+    t.gates(19, ("GateDivide", 2), ("GatePlus", 12))
     t.sticks(23, 0, 2)
     t.place(28, ("Ramp", 0), name="Ramp 28")
     # Far enough past the ramp's end to steer round.
@@ -544,7 +544,7 @@ def level2():
 
 
 def level3():
-    t = Track(throw=10)
+    t = Track(throw=11)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
     t.sticks(5, 0, 5)
     t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
@@ -554,25 +554,28 @@ def level3():
     t.place(41, ("Ramp", 0), name="Ramp 41")
     t.gates(48, ("GateDivide", 2), ("GateMultiply", 2))
     t.place(60, ("Obstacle", 0), name="Door 60")
-    t.place(66, ("PoliceMan", 2.3), name="Guard 66")
-    t.sticks(64, -1.5, 4)
+    t.place(66, ("PoliceMan", -2.3), name="Guard 66")
+    t.sticks(64, 1.5, 4)
     t.place(72, ("TurnLeft", 0), name="Turn left 72")
-    t.gates(78, ("GateMultiply", 2), ("GateMinus", 20))
+    # The turn drops the runner in front of the division: only a quick hand takes the multiplier.
+    t.gates(78, ("GateDivide", 2), ("GateMultiply", 2))
     t.rope(83)
-    t.place(102, ("spawn:Sticks", 0), name="Sticks 102")
-    t.place(110, ("Obstacle", 0), name="Door 110")
-    t.gates(116, "spawn:GoodGate", "spawn:BadGate")
-    t.place(124, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 124")
-    t.place(131, ("spawn:Hazard", 0), name="Hazard 131")
-    t.sticks(130, 2.0, 3)
-    t.gates(138, ("GatePlus", 10), "spawn:BadGate")
-    t.place(146, ("Obstacle", 0), name="Door 146")
-    t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
-    t.gates(160, "spawn:BadGate", "spawn:GoodGate")
-    t.place(168, ("Obstacle", 0), name="Door 168")
-    t.place(174, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 174")
-    t.gates(182, ("GateDivide", 2), ("GatePlus", 15))
-    t.place(190, ("spawn:Sticks", 0), name="Sticks 190")
+    # Past the rope, the sticks come before the next door's throw zone.
+    t.place(99, ("spawn:Sticks", 0), name="Sticks 99")
+    t.place(102, ("DynomiteStac", -1.5), name="Stack 102")
+    t.place(114, ("Obstacle", 0), name="Door 114")
+    t.gates(120, "spawn:GoodGate", "spawn:BadGate")
+    t.place(127, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 127")
+    t.place(134, ("spawn:Hazard", 0), name="Hazard 134")
+    t.sticks(133, 2.0, 3)
+    t.gates(141, ("GatePlus", 10), "spawn:BadGate")
+    t.place(150, ("Obstacle", 0), name="Door 150")
+    t.place(155, ("spawn:Sticks", 0), name="Sticks 155")
+    t.gates(162, "spawn:BadGate", "spawn:GoodGate")
+    t.place(170, ("Obstacle", 0), name="Door 170")
+    t.place(176, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 176")
+    t.gates(184, ("GateDivide", 2), ("GatePlus", 15))
+    t.place(192, ("spawn:Sticks", 0), name="Sticks 192")
     return t
 
 
