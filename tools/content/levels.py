@@ -12,6 +12,7 @@ TILE = 5.0           # ground pieces are TILE long, centred on TILE / 2 + k * TI
 TILE_COUNT = 40
 GATE_Z = 1.45        # gates stand side by side, each half the track wide
 FINISH_Z = -0.31     # where the level setup puts the finish, across the track
+FINAL_CAM_OFFSET = (-10.0, 9.5, -5.5)  # the finale camera from the tracking rig it follows
 
 
 # ---- Shared parts ----------------------------------------------------------------------------------------
@@ -258,11 +259,11 @@ def vault_objects(finish_x):
         ]
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
-        # Each a little higher than the last, so that seen down the vault they stand clear of each other.
-        # Shown only when the chain reaches them: they pop up from nothing.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), scale=(0, 0, 0),
+        # Seen down the vault from the finale camera, each stands clear above the one before. Shown only
+        # when the chain reaches them: they pop up from nothing.
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 3.0 + 1.6 * k, z), scale=(0, 0, 0),
                           comps=[
-            label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
+            label(f"x{k}", 16, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
                          enabled=False) for i in range(WALL_STICKS)]
@@ -327,9 +328,11 @@ def vault_objects(finish_x):
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),
-        # Back and high enough to keep the wall being blown, the next one and the runner in the picture.
-        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 8, 9.0, z - 12),
-            rot=(27, 45, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-8, 9.0, -12],
+        # Behind the runner and to the side, looking down the vault: the runner in front, the walls and the
+        # gate one behind the other along the view.
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder",
+            pos=(RIG_START_X + FINAL_CAM_OFFSET[0], FINAL_CAM_OFFSET[1], z + FINAL_CAM_OFFSET[2]),
+            rot=(30, 68, 0), comps=[comp("VirtualCamera", priority=20, followOffset=list(FINAL_CAM_OFFSET),
                                          offsetSpace="World", damping=0.0)]),
         obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.0, 7.0, z - 11.0), rot=(22, 40, 0),
             comps=[comp("VirtualCamera", priority=1, lookAt="#vaultFocus")]),
