@@ -66,7 +66,7 @@ TEST_F(PlaythroughTest, ACarefulRunOfEveryLevelBlowsTheVaultAndLeadsToTheNextLev
     EXPECT_GE(reached.size(), 2u) << "careful runs of different levels end at different tiers";
 }
 
-TEST_F(PlaythroughTest, TakingTheMinusGateInTheFirstLevelLeavesTooLittleForTheDoor)
+TEST_F(PlaythroughTest, SkippingTheFirstSticksAndTakingTheDivisionLeavesTooLittleForTheDoor)
 {
     Playthrough run(0, 1);
     Outcome o = run.Run({{0, 0}, {15, -1.5f}});

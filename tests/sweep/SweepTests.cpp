@@ -266,11 +266,11 @@ TEST_F(PlayerModelTest, InOrderOnlyTheFirstTwoLevelsStartWithTheStarterGift)
 
 TEST_F(PlayerModelTest, HumanLikePlayersLoseMoreOftenThanThePerfectOneOnTheSameSeeds)
 {
-    // Level 2 has guards, doors and a divide gate close together: where a late or misread choice costs most.
+    // Level 3 is the hardest: a turn drops the runner in front of a division, and its doors ask the most.
     std::map<std::string, int> losses;
     for (const char* model : {"perfect", "careful", "casual"})
         for (std::uint64_t seed = 1; seed <= 12; ++seed)
-            losses[model] += Play(2, seed, model)["outcome"] == "lose";
+            losses[model] += Play(3, seed, model)["outcome"] == "lose";
     EXPECT_EQ(losses["perfect"], 0);
     EXPECT_GT(losses["careful"], losses["perfect"]);
     EXPECT_GT(losses["casual"], losses["careful"]);

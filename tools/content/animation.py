@@ -6,7 +6,7 @@ from sounds import vault_blast_event
 WALL_X = [9.0, 14.0, 19.0, 24.0]
 GATE_X = 29.0
 RIG_START_X = 3.0
-RIG_LEAD = 4.0  # the rig stops this far before the wall it blows
+RIG_STEP = 0.4  # the rig creeps this far towards the vault at each blast, never far from the runner
 FIRST_BLAST = 0.3
 BLAST_GAP = 0.9
 SHOW_UI_AFTER = 1.2
@@ -177,7 +177,10 @@ def vault_assets():
 
     methods = ["DetonateFirst", "DetonateSecond", "DetonateThird", "DetonateFour", "DetonateFive"]
     names = ["One", "Two", "Three", "Four", "Five"]
-    stops = [x - RIG_LEAD for x in WALL_X] + [GATE_X - RIG_LEAD]
+    # The camera looks down the vault from behind the runner, so the whole chain lies along its view; the rig
+    # only leans in a little with each blast, and at every tier the runner, the sticks on the first wall and
+    # the wall being blown stay in the picture, and the labels stay far enough away not to loom.
+    stops = [RIG_START_X + RIG_STEP * (k + 1) for k in range(5)]
     for tier in range(1, 6):
         keys = [(0.0, RIG_START_X)]
         events = []
@@ -188,7 +191,7 @@ def vault_assets():
             events.append(vault_blast_event(round(t, 3), k))
         show = round(FIRST_BLAST + (tier - 1) * BLAST_GAP + SHOW_UI_AFTER, 3)
         events.append(event(show, "ShowUI"))
-        keys.append((show, stops[tier - 1] + 1.0))
+        keys.append((show, stops[tier - 1] + RIG_STEP))
         clip(f"Tracking{names[tier - 1]}", show + 0.2, tracks=[track("", "localPosition.x", linear(*keys))],
              events=events,
              comment=GENERATED + f" Tier {names[tier - 1]}: travels along the vault blowing the first {tier} "

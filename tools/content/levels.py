@@ -12,6 +12,7 @@ TILE = 5.0           # ground pieces are TILE long, centred on TILE / 2 + k * TI
 TILE_COUNT = 40
 GATE_Z = 1.45        # gates stand side by side, each half the track wide
 FINISH_Z = -0.31     # where the level setup puts the finish, across the track
+FINAL_CAM_OFFSET = (-10.0, 9.5, -5.5)  # the finale camera from the tracking rig it follows
 
 
 # ---- Shared parts ----------------------------------------------------------------------------------------
@@ -258,11 +259,11 @@ def vault_objects(finish_x):
         ]
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
-        # Each a little higher than the last, so that seen down the vault they stand clear of each other.
-        # Shown only when the chain reaches them: they pop up from nothing.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.2 + 0.8 * k, z), scale=(0, 0, 0),
+        # Seen down the vault from the finale camera, each stands clear above the one before. Shown only
+        # when the chain reaches them: they pop up from nothing.
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 3.0 + 1.6 * k, z), scale=(0, 0, 0),
                           comps=[
-            label(f"x{k}", 22, (1, 0.85, 0.2, 1), world=True),
+            label(f"x{k}", 16, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
                          enabled=False) for i in range(WALL_STICKS)]
@@ -327,9 +328,11 @@ def vault_objects(finish_x):
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),
-        # Back and high enough to keep the wall being blown, the next one and the runner in the picture.
-        obj("finalCam", name="Finale Camera", parent="finalCamHolder", pos=(RIG_START_X - 8, 9.0, z - 12),
-            rot=(27, 45, 0), comps=[comp("VirtualCamera", priority=20, followOffset=[-8, 9.0, -12],
+        # Behind the runner and to the side, looking down the vault: the runner in front, the walls and the
+        # gate one behind the other along the view.
+        obj("finalCam", name="Finale Camera", parent="finalCamHolder",
+            pos=(RIG_START_X + FINAL_CAM_OFFSET[0], FINAL_CAM_OFFSET[1], z + FINAL_CAM_OFFSET[2]),
+            rot=(30, 68, 0), comps=[comp("VirtualCamera", priority=20, followOffset=list(FINAL_CAM_OFFSET),
                                          offsetSpace="World", damping=0.0)]),
         obj("vaultCam", name="Vault Camera", parent="finish", pos=(-4.0, 7.0, z - 11.0), rot=(22, 40, 0),
             comps=[comp("VirtualCamera", priority=1, lookAt="#vaultFocus")]),
@@ -439,8 +442,13 @@ def level_scene(index, track, min_length, max_length, title):
 def level0():
     t = Track(throw=5)
     t.props([4, 16, 28, 40, 52, 64, 76, 88, 100, 112, 124])
-    t.sticks(8, 0, 7)
-    t.gates(19, ("GatePlus", 25), ("GateMinus", 5))
+    # The sticks lead into the first gate's lane. Each choice of this level leaves a newcomer who gets it
+    # wrong enough to open the vault: the division only while the count is small, the multiplier on its
+    # own with the sticks leading to it, and the two good gates far enough apart that no lane between
+    # them looks like both.
+    t.sticks(8, GATE_Z, 4)
+    t.place(15.5, ("DynomiteStac", GATE_Z), name="Stack 15.5")
+    t.gates(19, ("GatePlus", 10), ("GateDivide", 2))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
     t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
@@ -448,17 +456,20 @@ def level0():
     t.place(44, ("Obstacle", 0), name="Door 44")
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
     # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
-    t.place(57, ("TrapRow", -1.6), name="Mines 57")
     t.sticks(53, 1.5, 5)
-    t.gates(62, ("GateMultiply", 2), ("GateDivide", 2))
-    t.place(67, ("TurnRight", 0), name="Turn right 67")
-    t.place(72, ("PoliceMan", 2.3), name="Guard 72")
-    t.sticks(69, -1.5, 5)
-    t.rope(78)
+    t.place(56, ("TrapRow", -1.6), name="Mines 56")
+    t.place(60.5, ("DynomiteStac", 1.5), name="Stack 60.5")
+    t.place(62.5, ("GateMultiply", GATE_Z), name="Multiplier 62.5")
+    t.rope(66)
+    t.sticks(81.5, 0, 2)
+    t.place(84, ("TurnRight", 0), name="Turn right 84")
+    t.place(88, ("PoliceMan", 2.3), name="Guard 88")
+    # The turn lands the runner on the good side; the minus waits under the guard.
+    t.gates(91, ("GateMinus", 5), ("GatePlusBig", 25))
     t.sticks(94, 0, 4)
     # Trimmed by shorter draws.
     t.place(98, ("DynomiteStac", 0), name="Stack 98")
-    t.gates(104, "spawn:GoodGate", "spawn:BadGate")
+    t.gates(104, "spawn:GoodGate", ("GateMinus", 10))
     t.place(112, ("spawn:Sticks", 0), name="Sticks 112")
     t.place(120, ("Obstacle", 0), name="Door 120")
     return t
@@ -468,9 +479,11 @@ def level1():
     t = Track(throw=6)
     t.props([3, 15, 27, 39, 51, 63, 75, 87, 99, 111, 123, 135, 147, 159])
     t.place(6, ("DynomiteZigzag", 0), name="Sticks 6")
-    t.gates(17, "spawn:GoodGate", "spawn:BadGate")
+    t.place(14, ("DynomiteStac", GATE_Z), name="Stack 14")
+    t.gates(17, "spawn:GoodGate", ("GateMinus", 5))
     t.place(23, ("TurnRight", 0), name="Turn right 23")
-    t.place(29, ("Trap", -1.6), ("DynomiteStac", 1.2), name="Mine and stack 29")
+    # The ramp keeps the runner in the lane it rode on with: the stack leads into the good gate's lane.
+    t.place(29, ("Trap", 1.6), ("DynomiteStac", -1.2), name="Mine and stack 29")
     t.place(36, ("Ramp", 0), name="Ramp 36")
     t.gates(42, ("GateMinus", 10), ("GatePlusBig", 20))
     t.sticks(44, 0, 6)
@@ -478,7 +491,8 @@ def level1():
     t.place(60, ("PoliceMan", -2.3), name="Guard 60")
     t.sticks(59, 1.5, 3)
     t.place(66, ("TurnLeft", 0), name="Turn left 66")
-    t.gates(72, ("GateDivide", 2), ("GateMultiply", 2))
+    # The turn drops the runner in front of the division: the multiplier asks for a quick hand.
+    t.gates(76, ("GateDivide", 2), ("GateMultiply", 2))
     t.rope(78)
     t.place(98, ("spawn:Sticks", 0), name="Sticks 98")
     t.place(104, ("spawn:Hazard", 1.5), ("spawn:Stack", -1.5), name="Hazard and stack 104")
@@ -494,42 +508,46 @@ def level1():
 
 
 def level2():
-    t = Track(throw=8)
+    t = Track(throw=9)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170])
     t.sticks(5, -1.2, 5)
-    t.place(9, ("spawn:Sticks", 1.5), name="Sticks 9")
+    t.place(9, ("spawn:Sticks", -1.5), name="Sticks 9")
     t.place(15, ("DynomiteStac", 0), name="Stack 15")
-    t.gates(19, ("GateDivide", 2), ("GatePlus", 15))
+    t.gates(19, ("GateDivide", 2), ("GatePlus", 12))
     t.sticks(23, 0, 2)
     t.place(28, ("Ramp", 0), name="Ramp 28")
-    t.place(34, ("TrapRow", -1.0), name="Mines 34")
+    # Far enough past the ramp's end to steer round.
+    t.place(37, ("TrapRow", -1.0), name="Mines 37")
     t.sticks(33, 2.0, 3)
     t.place(41, ("TurnLeft", 0), name="Turn left 41")
-    t.gates(47, ("GateMinus", 10), ("GateMultiply", 2))
-    t.place(58, ("Obstacle", 0), name="Door 58")
+    t.gates(47, ("GateMinus", 5), ("GateMultiply", 2))
+    # A bundle behind the minus, before the door's throw zone: a slip there does not end the run.
+    t.place(50.5, ("DynomiteStac", GATE_Z), name="Stack 50.5")
+    t.place(60, ("Obstacle", 0), name="Door 60")
     t.place(64, ("PoliceMan", -2.3), name="Guard 64")
     t.sticks(62, 1.9, 2)
     t.sticks(62, -1.9, 2)
     t.place(70, ("TurnRight", 0), name="Turn right 70")
-    t.gates(76, ("GateMultiply", 2), ("GateDivide3", 3))
+    t.gates(78, ("GateMultiply", 2), ("GateDivide3", 3))
     t.rope(81)
+    # Past the rope, the sticks and the stack come before the next door's throw zone.
     t.sticks(97, -1.5, 5)
-    t.place(100, ("spawn:Stack", 0), name="Stack 100")
-    t.place(108, ("Obstacle", 0), name="Door 108")
-    t.gates(114, "spawn:GoodGate", "spawn:BadGate")
-    t.place(122, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 122")
-    t.place(130, ("PoliceMan", -2.3), name="Guard 130")
-    t.sticks(128, 1.5, 4)
-    t.gates(138, ("GatePlusBig", 30), "spawn:BadGate")
-    t.place(146, ("Obstacle", 0), name="Door 146")
-    t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
-    t.gates(160, "spawn:BadGate", "spawn:GoodGate")
-    t.place(168, ("spawn:Stack", -1.5), ("spawn:Hazard", 1.5), name="Stack 168")
+    t.place(104, ("spawn:Stack", 0), name="Stack 104")
+    t.place(114, ("Obstacle", 0), name="Door 114")
+    t.gates(120, "spawn:GoodGate", "spawn:BadGate")
+    t.place(126, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 126")
+    t.place(134, ("PoliceMan", -2.3), name="Guard 134")
+    t.sticks(132, 1.5, 4)
+    t.gates(141, ("GatePlus", 15), "spawn:BadGate")
+    t.place(150, ("Obstacle", 0), name="Door 150")
+    t.place(156, ("spawn:Sticks", 0), name="Sticks 156")
+    t.gates(163, "spawn:BadGate", "spawn:GoodGate")
+    t.place(170, ("spawn:Stack", -1.5), ("spawn:Hazard", 1.5), name="Stack 170")
     return t
 
 
 def level3():
-    t = Track(throw=10)
+    t = Track(throw=11)
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
     t.sticks(5, 0, 5)
     t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
@@ -539,25 +557,28 @@ def level3():
     t.place(41, ("Ramp", 0), name="Ramp 41")
     t.gates(48, ("GateDivide", 2), ("GateMultiply", 2))
     t.place(60, ("Obstacle", 0), name="Door 60")
-    t.place(66, ("PoliceMan", 2.3), name="Guard 66")
-    t.sticks(64, -1.5, 4)
+    t.place(66, ("PoliceMan", -2.3), name="Guard 66")
+    t.sticks(64, 1.5, 4)
     t.place(72, ("TurnLeft", 0), name="Turn left 72")
-    t.gates(78, ("GateMultiply", 2), ("GateMinus", 20))
+    # The turn drops the runner in front of the division: only a quick hand takes the multiplier.
+    t.gates(78, ("GateDivide", 2), ("GateMultiply", 2))
     t.rope(83)
-    t.place(102, ("spawn:Sticks", 0), name="Sticks 102")
-    t.place(110, ("Obstacle", 0), name="Door 110")
-    t.gates(116, "spawn:GoodGate", "spawn:BadGate")
-    t.place(124, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 124")
-    t.place(131, ("spawn:Hazard", 0), name="Hazard 131")
-    t.sticks(130, 2.0, 3)
-    t.gates(138, ("GatePlus", 10), "spawn:BadGate")
-    t.place(146, ("Obstacle", 0), name="Door 146")
-    t.place(152, ("spawn:Sticks", 0), name="Sticks 152")
-    t.gates(160, "spawn:BadGate", "spawn:GoodGate")
-    t.place(168, ("Obstacle", 0), name="Door 168")
-    t.place(174, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 174")
-    t.gates(182, ("GateDivide", 2), ("GatePlus", 15))
-    t.place(190, ("spawn:Sticks", 0), name="Sticks 190")
+    # Past the rope, the sticks come before the next door's throw zone.
+    t.place(99, ("spawn:Sticks", 0), name="Sticks 99")
+    t.place(102, ("DynomiteStac", -1.5), name="Stack 102")
+    t.place(114, ("Obstacle", 0), name="Door 114")
+    t.gates(120, "spawn:GoodGate", "spawn:BadGate")
+    t.place(127, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 127")
+    t.place(134, ("spawn:Hazard", 0), name="Hazard 134")
+    t.sticks(133, 2.0, 3)
+    t.gates(141, ("GatePlus", 10), "spawn:BadGate")
+    t.place(150, ("Obstacle", 0), name="Door 150")
+    t.place(155, ("spawn:Sticks", 0), name="Sticks 155")
+    t.gates(162, "spawn:BadGate", "spawn:GoodGate")
+    t.place(170, ("Obstacle", 0), name="Door 170")
+    t.place(176, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 176")
+    t.gates(184, ("GateDivide", 2), ("GatePlus", 15))
+    t.place(192, ("spawn:Sticks", 0), name="Sticks 192")
     return t
 
 
