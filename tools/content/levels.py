@@ -261,7 +261,7 @@ def vault_objects(finish_x):
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
         # Seen down the vault from the finale camera, each stands clear above the one before. Shown only
         # when the chain reaches them: they pop up from nothing.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 3.0 + 1.6 * k, z), scale=(0, 0, 0),
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.4 + 0.6 * k, z), scale=(0, 0, 0),
                           comps=[
             label(f"x{k}", 16, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
@@ -289,13 +289,15 @@ def vault_objects(finish_x):
             comps=[trigger((1.0, 4.0, 7.0), (0, 2.0, 0))]),
         obj("finishStripe", parent="finishLine", pos=(0, 0.02, 0), scale=(1.0, 0.03, 5.0),
             comps=[mesh("Box", "MatFinish")]),
+        # The gate fades near the camera: the finale looks down the vault through it.
         obj("finishPostL", parent="finishLine", pos=(0, 2.5, 2.9), scale=(0.3, 2.5, 0.3),
-            comps=[mesh("Cylinder", "MatFinish")]),
+            comps=[mesh("Cylinder", "MatFinishPost"), comp("DistanseFader")]),
         obj("finishPostR", parent="finishLine", pos=(0, 2.5, -2.9), scale=(0.3, 2.5, 0.3),
-            comps=[mesh("Cylinder", "MatFinish")]),
+            comps=[mesh("Cylinder", "MatFinishPost"), comp("DistanseFader")]),
         obj("finishBanner", parent="finishLine", pos=(0, 5.1, 0), scale=(0.3, 0.8, 6.1),
-            comps=[mesh("Box", "MatDynamite")]),
-        obj("finishText", parent="finishLine", pos=(-0.3, 5.1, 0), comps=[label("FINISH", 14, world=True)]),
+            comps=[mesh("Box", "MatFinishBanner"), comp("DistanseFader")]),
+        obj("finishText", parent="finishLine", pos=(-0.3, 5.1, 0),
+            comps=[label("FINISH", 14, world=True), comp("DistanseFader")]),
         obj("vaultFloor", parent="finish", pos=(20, -0.1, z), scale=(44, 0.2, 12), comps=[mesh("Box", "MatVaultFloor")]),
         # Low kerbs only, so the cameras outside the vault see in.
         obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),

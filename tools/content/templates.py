@@ -33,6 +33,9 @@ MATERIALS = {
     "MatGold": ([1, 0.8, 0.15, 1], False),
     "MatVaultGate": ([0.3, 0.32, 0.35, 1], False),
     "MatFinish": ([1, 1, 1, 1], False),
+    # The finish gate's posts and banner fade as the camera comes close: the finale camera looks through them.
+    "MatFinishPost": ([1, 1, 1, 1], True),
+    "MatFinishBanner": ([0.86, 0.12, 0.1, 1], True),
     "MatCactus": ([0.25, 0.6, 0.3, 1], False),
     "MatRock": ([0.5, 0.45, 0.4, 1], False),
     "MatArch": ([0.85, 0.3, 0.6, 1], True),
