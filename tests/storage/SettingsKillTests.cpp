@@ -51,6 +51,10 @@ struct Confirmed
     std::array<std::int32_t, kKeys.size()> next{};
     for (size_t k = 0; k < kKeys.size(); ++k)
         next[k] = settings.GetInt(kKeys[k]) + 1;
+    // Ready: the kill's delay counts from here, not from the fork, which a loaded machine may take long over.
+    const Confirmed ready{-1, 0};
+    if (::write(report, &ready, sizeof(ready)) != static_cast<ssize_t>(sizeof(ready)))
+        ::_exit(1);
     for (size_t k = 0;; k = (k + 1) % kKeys.size())
     {
         settings.SetInt(kKeys[k], next[k]);
@@ -78,10 +82,14 @@ protected:
             WriteForEver(File(), channel[1]);
         }
         ::close(channel[1]);
-        std::this_thread::sleep_for(delay);
+        Confirmed ready{};
+        const bool started = ::read(channel[0], &ready, sizeof(ready)) == static_cast<ssize_t>(sizeof(ready));
+        if (started)
+            std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(started && ready.key == -1) << "the writer never opened the store";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself (status " << status << ")";
 
         Confirmed confirmed{};
