@@ -18,8 +18,7 @@ constexpr const char* kCatalogueName = "Objects";
 } // namespace
 
 std::vector<std::string> ObjectSpawner::tempList;
-const SpawnableObjects* ObjectSpawner::s_TempListSource = nullptr;
-std::uint64_t ObjectSpawner::s_TempListRevision = 0;
+std::int64_t ObjectSpawner::s_TempListFrame = -1;
 const Utils::ListToPopupAttribute ObjectSpawner::TypePopup{std::type_index(typeid(ObjectSpawner)),
                                                            "tempList"};
 
@@ -64,26 +63,28 @@ void ObjectSpawner::UpdateList()
 
 void ObjectSpawner::RefreshNames()
 {
-    // Every spawner refreshes every frame; the names almost never change, so only a change is copied.
+    // Every spawner refreshes every frame; the names almost never change, so only a change is copied, and
+    // the shared list is compared once a frame, by whichever spawner comes first.
     const auto* time = GetWorld().FindService<platform::Time>();
-    const std::uint64_t revision = _objects->ListTypesRevision(time ? time->FrameCount() : -1);
-    if (revision != m_PopupRevision)
+    const std::int64_t frame = time ? time->FrameCount() : -1;
+    const std::uint64_t revision = _objects->ListTypesRevision(frame);
+    const bool changed = revision != m_PopupRevision;
+    if (changed)
     {
         popupList = _objects->GetAllObjectListTypes();
         m_PopupRevision = revision;
     }
-    if (s_TempListSource != _objects.Get() || s_TempListRevision != revision)
+    if (changed || frame < 0 || frame != s_TempListFrame)
     {
-        tempList = popupList;
-        s_TempListSource = _objects.Get();
-        s_TempListRevision = revision;
+        if (tempList != popupList)
+            tempList = popupList;
+        s_TempListFrame = frame;
     }
 }
 
 void ObjectSpawner::OnBeforeSerialize()
 {
     tempList = popupList;
-    s_TempListSource = nullptr; // whoever refreshes next copies its names again
 }
 
 void ObjectSpawner::OnAfterDeserialize()

@@ -38,9 +38,7 @@ private:
 
     std::vector<std::string> popupList;
     platform::Ref<SpawnableObjects> _objects;
-    // The catalogue revision popupList was copied at, and the catalogue and revision tempList holds.
-    std::uint64_t m_PopupRevision = 0;
-    static const SpawnableObjects* s_TempListSource;
-    static std::uint64_t s_TempListRevision;
+    std::uint64_t m_PopupRevision = 0; // the catalogue's names revision popupList was copied at
+    static std::int64_t s_TempListFrame; // the frame tempList was last compared in
 };
 } // namespace Tandrel::Orvalis::Level

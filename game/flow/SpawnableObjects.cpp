@@ -4,6 +4,7 @@
 #include "platform/math/Random.h"
 
 #include <algorithm>
+#include <atomic>
 
 std::vector<std::string> SpawnableObjects::GetAllObjectListTypes() const
 {
@@ -41,8 +42,10 @@ std::uint64_t SpawnableObjects::ListTypesRevision(std::int64_t frame) const
                    [](const std::string& name, const ObjectsList& list) { return name == list.name; });
     if (!same)
     {
+        // Numbered across every catalogue of the process, so no two sets of names ever share a number.
+        static std::atomic<std::uint64_t> s_LastRevision{0};
         m_SeenNames = GetAllObjectListTypes();
-        ++m_Revision;
+        m_Revision = ++s_LastRevision;
     }
     return m_Revision;
 }
