@@ -259,9 +259,10 @@ def vault_objects(finish_x):
         ]
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
-        # Seen down the vault from the finale camera, each stands clear above the one before. Shown only
+        # Seen down the vault from the finale camera, each stands clear above the one before, a little to the
+        # camera's left so the farthest stays clear of the HUD's total. Shown only
         # when the chain reaches them: they pop up from nothing.
-        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.4 + 0.6 * k, z), scale=(0, 0, 0),
+        labels.append(obj(f"x{k}", name=f"x{k} Label", parent="finish", pos=(x, 4.4 + 0.6 * k, z + 1.5), scale=(0, 0, 0),
                           comps=[
             label(f"x{k}", 16, (1, 0.85, 0.2, 1), world=True),
             comp("AnimationController", controller="Multiplier", enabled=False)]))
