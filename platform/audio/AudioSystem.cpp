@@ -15,9 +15,9 @@ namespace
 // Audio draws its own pitches: sharing the engine's random source would move every game draw after it.
 constexpr std::uint64_t kPitchSeed = 0xA0D10u;
 
-// Decoded clips are shared by every audio system of the process, so a second engine (a scene reload in a
-// test, a new session) does not decode the same files again. A file that changed is read anew.
-// Clips are decoded only for a device that plays samples; a headless run only needs their lengths.
+// Clips are shared by every audio system of the process, so a second engine (a scene reload in a test, a
+// new session) does not read or decode the same files again; a file that changed is read anew. They are
+// read with their headers only and decoded, under this lock, the first time a device wants samples.
 std::mutex& ClipMutex()
 {
     static std::mutex mutex;

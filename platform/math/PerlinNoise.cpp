@@ -62,6 +62,13 @@ inline Lattice Locate(float x)
     return {Cell(floored), offset, Fade(offset)};
 }
 
+// A noise value in [0, 1]. With unit gradients |n| stays below sqrt(2) / 2; the clamp only catches rounding.
+inline float ToUnit(float n)
+{
+    constexpr float kSqrt2 = 1.41421356f;
+    return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
+}
+
 inline float Sample(const Lattice& lx, const Lattice& ly)
 {
     const int xi = lx.cell, yi = ly.cell;
@@ -73,20 +80,12 @@ inline float Sample(const Lattice& lx, const Lattice& ly)
 
     float n = LerpF(LerpF(Grad(aa, dx, dy), Grad(ba, dx - 1.0f, dy), u),
                     LerpF(Grad(ab, dx, dy - 1.0f), Grad(bb, dx - 1.0f, dy - 1.0f), u), v);
-    // With unit gradients |n| stays below sqrt(2) / 2; the clamp only catches rounding.
-    constexpr float kSqrt2 = 1.41421356f;
-    return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
+    return ToUnit(n);
 }
 
 // Sample(at, Locate(0)) and Sample(Locate(0), at), worked out for the zero coordinate: with its offset and
 // fade at 0, the lerp across it keeps its first end exactly and the gradients' terms along it vanish, so
 // half of the cell's corners are never needed. The results are the general ones, bit for bit.
-inline float ToUnit(float n)
-{
-    constexpr float kSqrt2 = 1.41421356f;
-    return std::clamp((n * kSqrt2 + 1.0f) * 0.5f, 0.0f, 1.0f);
-}
-
 inline float SampleAlongX(const Lattice& lx)
 {
     const float dx = lx.offset;

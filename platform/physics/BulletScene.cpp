@@ -618,18 +618,19 @@ void BulletScene::Simulate(float dt, ContactTracker& tracker)
     }
     // The collision pass runs on the new poses, or dynamic bodies would report a step late. Manifolds of
     // triggers are emptied first: Bullet keeps stale points in them, which would read as false stays.
-    // It only tests the pairs whose touches are reported (see WantedAfterStep); the others are tested by
-    // the next step's own pass, on these same poses.
+    // It only tests heard pairs (IsHeardPair); the others are tested by the next step's own pass, on these
+    // same poses.
     ClearNoResponseManifolds();
     m_Dispatcher->setNearCallback(&BulletScene::AfterStepNearCallback);
     m_World->performDiscreteCollisionDetection();
     m_Dispatcher->setNearCallback(&btCollisionDispatcher::defaultNearCallback);
 }
 
-bool BulletScene::WantedAfterStep(const btCollisionObject& a, const btCollisionObject& b)
+bool BulletScene::IsHeardPair(const btCollisionObject& a, const btCollisionObject& b)
 {
-    // A trigger pair is always reported; a solid pair only where a dynamic body takes part and a component
-    // of either side listens for collisions (what ReportManifolds keeps).
+    // A pair whose touches may be reported: a trigger pair always; a solid pair only where a dynamic body
+    // takes part and a component of either side listens for collisions. Both collision passes and the
+    // reading of their points skip the others.
     if (!a.hasContactResponse() || !b.hasContactResponse())
         return true;
     auto dynamicBody = [](const btCollisionObject& o) {
@@ -654,7 +655,7 @@ void BulletScene::AfterStepNearCallback(btBroadphasePair& pair, btCollisionDispa
 {
     const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (WantedAfterStep(a, b))
+    if (IsHeardPair(a, b))
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -736,7 +737,7 @@ void BulletScene::ReportManifolds(ContactTracker& tracker, bool solidsOnly)
         bool response = o0->hasContactResponse() && o1->hasContactResponse();
         if (solidsOnly && !response)
             continue;
-        if (response && !WantedAfterStep(*o0, *o1))
+        if (response && !IsHeardPair(*o0, *o1))
             continue; // no touch of this pair is heard: its points are the solver's business alone
         if (response && !solidsOnly)
             m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform()); // drop stale points

@@ -150,7 +150,7 @@ private:
     static bool IsDynamic(const BodyRecord* b);
     bool CarriesTrigger(const BodyRecord& b) const;
     static bool Listens(const VolumeRecord& v);
-    static bool WantedAfterStep(const btCollisionObject& a, const btCollisionObject& b);
+    static bool IsHeardPair(const btCollisionObject& a, const btCollisionObject& b);
     static void AfterStepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                       const btDispatcherInfo& info);
 
