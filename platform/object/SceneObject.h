@@ -52,6 +52,9 @@ public:
 
     // Components in order; the transform is always the first.
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    // Changes whenever a component joins or leaves the list, so a cache of what the list holds can tell
+    // when it is stale.
+    std::uint32_t ComponentsVersion() const { return m_ComponentsVersion; }
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -82,6 +85,7 @@ private:
     World* m_World = nullptr;
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
+    std::uint32_t m_ComponentsVersion = 0;
     std::string m_Name;
     std::string m_Tag = "Untagged";
     std::string m_FileId;

@@ -121,6 +121,7 @@ void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
     component->m_ObjectActive = object.m_ActiveInHierarchy;
     Component& ref = *component;
     object.m_Components.push_back(std::move(component));
+    ++object.m_ComponentsVersion;
     if (object.m_ActiveInHierarchy)
     {
         Wake(ref);
@@ -407,7 +408,10 @@ void World::CompactLists()
             for (auto& c : comps)
                 if (c->m_Dead && c.get() != o->m_Transform)
                     m_DeadComponents.push_back(std::move(c));
-            comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
+            const auto gone = std::remove(comps.begin(), comps.end(), nullptr);
+            if (gone != comps.end())
+                ++o->m_ComponentsVersion;
+            comps.erase(gone, comps.end());
         }
         for (auto& o : *objects)
             if (o->m_Dead)
@@ -517,6 +521,7 @@ SceneObject& World::CopyTree(const SceneObject& original, Transform* parent)
                 ctx.remap[c.get()] = copy.get();
                 components.emplace_back(c.get(), copy.get());
                 to.m_Components.push_back(std::move(copy));
+                ++to.m_ComponentsVersion;
             }
             for (Transform* child : from.m_Transform->m_Children)
                 if (!child->Object().m_Dead)

@@ -67,6 +67,11 @@ struct VolumeRecord
     std::uint64_t builtPoseVersion = 0;
     bool built = false;
     Vector3 builtCenter;
+    // Whether a component of the volume's object hears collisions (overrides OnCollisionEnter), as of the
+    // object's component list at listensVersion; refreshed at Prepare.
+    bool listens = false;
+    bool listensKnown = false;
+    std::uint32_t listensVersion = 0;
 };
 
 struct BodyRecord
@@ -76,6 +81,8 @@ struct BodyRecord
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<VolumeRecord*> children; // by compound child index
+    std::vector<VolumeRecord*> volumes;  // every volume it carries, triggers too, in registration order
+    bool childListens = false;           // a solid child hears collisions; refreshed at Prepare
     // One solid volume centred on the object is the body's shape itself: Bullet's continuous detection
     // only works for convex body shapes, never for compounds.
     bool direct = false;
@@ -88,7 +95,7 @@ struct BodyRecord
     bool massReported = false;
     Pose written; // the object's pose as the last write-back left it
     bool hasWritten = false;
-    Vector3 velocityBefore; // at the start of the step, for collision data
+    Vector3 velocityBefore;  // at the start of the step, for collision data
     Vector3 velocityWritten; // velocities as the last write-back left them: a change is a push that wakes it
     Vector3 angularWritten;
 };
@@ -127,6 +134,7 @@ private:
     struct SweepCollector;
 
     void ResolveAttachments();
+    void RefreshListeners();
     static bool InputsUnchanged(const VolumeRecord& v);
     static void RememberInputs(VolumeRecord& v);
     void RefreshShape(VolumeRecord& v);
@@ -148,8 +156,8 @@ private:
     VolumeRecord* VolumeOf(const btCollisionObject* object, int childIndex) const;
     EventSide Side(const VolumeRecord& v) const;
     static bool IsDynamic(const BodyRecord* b);
-    bool CarriesTrigger(const BodyRecord& b) const;
-    static bool Listens(const VolumeRecord& v);
+    static bool CarriesTrigger(const BodyRecord& b);
+    static bool Listens(const VolumeRecord& v) { return v.listens; }
     static bool IsHeardPair(const btCollisionObject& a, const btCollisionObject& b);
     static void AfterStepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                       const btDispatcherInfo& info);

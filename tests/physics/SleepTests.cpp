@@ -137,12 +137,14 @@ TEST_F(SleepTest, ATouchReachesItsListenerAtTheSameStepWhicheverSideListens)
         bool crateListens;
         bool floorListens;
         bool partListens; // a solid child volume of the crate, a child of its body's compound shape
+        bool floorLearns; // the floor gains its listener while the crate falls
     };
     const Case cases[] = {
-        {"the falling crate", true, false, false},
-        {"the floor it lands on", false, true, false},
-        {"both", true, true, false},
-        {"a part of the crate", false, false, true},
+        {"the falling crate", true, false, false, false},
+        {"the floor it lands on", false, true, false, false},
+        {"both", true, true, false, false},
+        {"a part of the crate", false, false, true, false},
+        {"the floor, from a listener added during the fall", false, false, false, true},
     };
     std::vector<int> firstSteps;
     float z = -8.0f;
@@ -152,7 +154,7 @@ TEST_F(SleepTest, ATouchReachesItsListenerAtTheSameStepWhicheverSideListens)
         journal.lines.clear();
         journal.step = 0;
         const std::string tag = std::to_string(firstSteps.size());
-        Box("floor" + tag, {0, 1.0f, z}, {2, 0.2f, 2}, false, c.floorListens);
+        SceneObject& floor = Box("floor" + tag, {0, 1.0f, z}, {2, 0.2f, 2}, false, c.floorListens);
         SceneObject& crate = Box("crate" + tag, {0, 3.0f, z}, {0.5f, 0.5f, 0.5f}, false, c.crateListens);
         if (c.partListens)
         {
@@ -163,7 +165,12 @@ TEST_F(SleepTest, ATouchReachesItsListenerAtTheSameStepWhicheverSideListens)
         }
         AddBody(crate, false);
         z += 4.0f;
-        Step(90);
+        if (c.floorLearns)
+        {
+            Step(10);
+            floor.AddComponent<ContactLog>();
+        }
+        Step(c.floorLearns ? 80 : 90);
         ASSERT_FALSE(journal.lines.empty()) << "someone heard the landing";
         const int first = std::stoi(journal.lines.front());
         firstSteps.push_back(first);
