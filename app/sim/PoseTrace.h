@@ -25,6 +25,8 @@ public:
     // One line a frame: "build-index frame hash" (hash in hex). False with the reason in `error`.
     bool Save(const std::filesystem::path& file, std::string& error) const;
     std::size_t Size() const { return m_Lines.size(); }
+    // The hash of the last frame added (0 before any).
+    std::uint64_t Last() const { return m_Lines.empty() ? 0 : m_Lines.back().hash; }
 
 private:
     struct Line

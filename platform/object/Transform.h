@@ -80,7 +80,8 @@ private:
     std::vector<Transform*> m_Children;
     bool m_HasChanged = true;
     std::uint64_t m_PoseVersion = 0;
-    // A transform whose pose is stale has stale poses below it too, so marking can stop there.
+    // Set by MarkChanged on the transform and its whole subtree (it walks every child, stale or not); cleared
+    // by the next read of the world pose.
     mutable bool m_WorldStale = true;
     mutable Vector3 m_WorldPosition;
     mutable Quaternion m_WorldRotation;

@@ -1,4 +1,4 @@
-// GlesDrawer: draws the scene through OpenGL ES 3.0 (WebGL 2 later) as the main camera sees it, then the UI
+// GlesDrawer: draws the scene through OpenGL ES 3.0 (WebGL 2 in the browser) as the main camera sees it, then the UI
 // canvas on top. It reads the scene only; it knows no game rule.
 //
 // Each frame, in this order:
