@@ -1,5 +1,5 @@
-// GlesDrawer: draws the scene through OpenGL ES 3.0 (WebGL 2 in the browser) as the main camera sees it, then the UI
-// canvas on top. It reads the scene only; it knows no game rule.
+// GlesDrawer: draws the scene through OpenGL ES 3.0 (WebGL 2 in the browser) as the main camera sees it,
+// then the UI canvas on top. It reads the scene only; it knows no game rule.
 //
 // Each frame, in this order:
 // 1. clear to the main camera's background colour (black without a camera);
