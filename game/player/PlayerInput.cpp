@@ -1,6 +1,8 @@
 // PlayerInput: creation, the movement step and its sub-steps, and the contact rows by tag.
 #include "game/player/PlayerInput.h"
 
+#include "game/player/DragSteering.h"
+
 #include "game/dynamite/DynomiteColectorController.h"
 
 #include "game/flow/ProgressCounter.h"
@@ -152,32 +154,10 @@ void PlayerInput::HandleTouchInput()
         const platform::Touch& touch = input->GetTouch(0);
         platform::Vector3 viewport =
             _mainCamera->ScreenToViewportPoint({touch.position.x, touch.position.y, 0.0f});
-        switch (touch.phase)
-        {
-        case platform::TouchPhase::Began:
-            _touchLastPos = {viewport.x, viewport.y};
-            break;
-        case platform::TouchPhase::Ended:
-            _sidewaysSpeed = 0.0f;
-            break;
-        case platform::TouchPhase::Moved:
-        {
-            if (platform::Log::WantsDebug())
-                platform::Log::Debug(fmt::format("Touch delta x: {}", touch.deltaPosition.x));
-            float drag = viewport.x - _touchLastPos.x;
-            if (drag > kDragLimit)
-                drag = kDragStep;
-            else if (drag < -kDragLimit)
-                drag = -kDragStep;
-            // A drag to the right steers towards -z.
-            _sidewaysSpeed = -(_sidewaysSpeed + drag * sensitivity);
-            _touchLastPos = {viewport.x, viewport.y};
-            break;
-        }
-        case platform::TouchPhase::Stationary:
-        case platform::TouchPhase::Canceled:
-            break;
-        }
+        if (touch.phase == platform::TouchPhase::Moved && platform::Log::WantsDebug())
+            platform::Log::Debug(fmt::format("Touch delta x: {}", touch.deltaPosition.x));
+        _sidewaysSpeed = SteerByDrag(touch.phase, {viewport.x, viewport.y}, _touchLastPos, _sidewaysSpeed,
+                                     sensitivity, {kDragLimit, kDragStep});
     }
     if (platform::Log::WantsDebug())
         platform::Log::Debug(fmt::format("({:.2f}, {:.2f})", _touchLastPos.x, _touchLastPos.y));
