@@ -2,12 +2,12 @@
 #include "platform/analytics/JournalFile.h"
 
 #include "platform/log/Log.h"
+#include "platform/storage/DurableFile.h"
 #include "platform/storage/StoreWrites.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,27 +16,6 @@
 
 namespace platform
 {
-namespace
-{
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_Fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_Fd; }
-
-private:
-    int m_Fd;
-};
-} // namespace
-
 JournalFile::JournalFile(std::filesystem::path folder, std::string fileName, Durability durability)
     : m_Folder(std::move(folder)), m_Path(m_Folder / fileName), m_Durability(durability)
 {
@@ -126,18 +105,8 @@ bool JournalFile::EndPreviousTornLine(int fd)
 std::size_t JournalFile::WriteAll(int fd, std::string_view text)
 {
     std::size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-        {
-            Report(Failure::Write, result < 0 ? errno : EIO);
-            break;
-        }
-        written += static_cast<std::size_t>(result);
-    }
+    if (const int error = platform::WriteAll(fd, text, &written))
+        Report(Failure::Write, error);
     return written;
 }
 
@@ -146,10 +115,9 @@ bool JournalFile::SyncFolder()
 {
     if (m_FolderSynced)
         return true;
-    FileDescriptor folder(::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0 || ::fsync(folder.Get()) != 0)
+    if (const int error = platform::SyncFolder(m_Folder))
     {
-        Report(Failure::Sync, errno);
+        Report(Failure::Sync, error);
         return false;
     }
     m_FolderSynced = true;
@@ -172,8 +140,7 @@ void JournalFile::Report(Failure failure, int error)
                : failure == Failure::Open       ? "cannot be opened"
                                                 : "cannot be written";
     }
-    const std::string reason = std::error_code(error, std::generic_category()).message();
-    Log::Error(
-        fmt::format("Analytics journal \"{}\" {} ({}); {}", m_Path.string(), what, reason, consequence));
+    Log::Error(fmt::format("Analytics journal \"{}\" {} ({}); {}", m_Path.string(), what, ErrorText(error),
+                           consequence));
 }
 } // namespace platform

@@ -1,9 +1,10 @@
-// Loading the settings file and replacing it durably, with plain POSIX calls so every failure is seen and
-// none throws.
+// Loading the settings file, setting a damaged one aside, and saving through DurableFile's replace, with
+// plain POSIX calls so every failure is seen and none throws.
 #include "platform/storage/Settings.h"
 
 #include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
+#include "platform/storage/DurableFile.h"
 #include "platform/storage/StoreWrites.h"
 
 #include <fmt/format.h>
@@ -13,13 +14,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <system_error>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,206 +30,12 @@ using Json = nlohmann::json;
 
 constexpr int kMaxAsideFiles = 10000;
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_Fd(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_Fd; }
-
-    // Returns 0 or the error; a delayed write error can first show up here.
-    int Close()
-    {
-        if (m_Fd < 0)
-            return 0;
-        const int result = ::close(m_Fd);
-        m_Fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_Fd;
-};
-
-// Removes the temporary file on every way out of a write, unless it became the settings file.
-class TemporaryFile
-{
-public:
-    explicit TemporaryFile(std::string path) : m_Path(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!m_Path.empty())
-            ::unlink(m_Path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& Path() const { return m_Path; }
-    void Keep() { m_Path.clear(); }
-
-private:
-    std::string m_Path;
-};
-
-struct WriteOutcome
-{
-    bool replaced = false; // the new contents took the old file's place
-    std::string problem;   // empty when everything, folder sync included, succeeded
-};
-
-std::string ErrorText(int error)
-{
-    return std::error_code(error, std::generic_category()).message();
-}
-
 // "an array", "a string", "null": for lines that say what was found where an integer belongs.
 std::string Described(const Json& value)
 {
     if (value.is_null())
         return "null";
     return fmt::format("{} {}", value.is_array() || value.is_object() ? "an" : "a", value.type_name());
-}
-
-fs::path FolderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-// Returns 0 or the error.
-int ReadWholeFile(const fs::path& path, std::string& text)
-{
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return errno;
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t result = ::read(fd.Get(), buffer, sizeof(buffer));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return errno;
-        if (result == 0)
-            return 0;
-        text.append(buffer, static_cast<std::size_t>(result));
-    }
-}
-
-// Returns 0 or the error.
-int WriteAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return errno;
-        if (result == 0)
-            return EIO;
-        written += static_cast<std::size_t>(result);
-    }
-    return 0;
-}
-
-// A rename is only durable once the folder that holds both names is synced. Returns 0 or the error.
-int SyncFolder(const fs::path& folder)
-{
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return errno;
-    if (::fsync(fd.Get()) == 0)
-        return 0;
-    // NOTE: some file systems cannot sync a folder at all; their renames are as durable as they get.
-    return errno == EINVAL ? 0 : errno;
-}
-
-// The temporary files' names: "<file>.tmp-" and the six characters mkstemp puts in place of the X's.
-constexpr const char* kTemporarySuffix = ".tmp-XXXXXX";
-
-bool IsTemporaryName(const std::string& name, const std::string& fileName)
-{
-    const std::string prefix = fileName + ".tmp-";
-    return name.size() == fileName.size() + std::strlen(kTemporarySuffix) &&
-           name.compare(0, prefix.size(), prefix) == 0;
-}
-
-// A write cut short by a crash or a kill leaves its temporary file behind; nothing else will ever remove
-// it. Only regular files with exactly our names go, never what a link points at.
-void RemoveLeftoverTemporaryFiles(const fs::path& file)
-{
-    const fs::path folder = FolderOf(file);
-    const std::string fileName = file.filename().string();
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr)
-        return; // a missing or unreadable folder holds nothing we can tidy
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(listing))
-        if (IsTemporaryName(entry->d_name, fileName))
-            leftovers.emplace_back(entry->d_name);
-    ::closedir(listing);
-
-    for (const std::string& name : leftovers)
-    {
-        const fs::path path = folder / name;
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            ::unlink(path.c_str());
-    }
-}
-
-int CreateTemporaryFile(std::string& path)
-{
-    const std::string pattern = path;
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0)
-        path = pattern;
-    return fd;
-}
-
-// Writes the text to a temporary file beside the settings file, syncs it, renames it over the old file and
-// syncs the folder. Until the rename the old file stays as it was.
-WriteOutcome ReplaceDurably(const fs::path& file, const std::string& text)
-{
-    const fs::path folder = FolderOf(file);
-    std::string temporaryPath = file.string() + kTemporarySuffix;
-    int fd = CreateTemporaryFile(temporaryPath);
-    // A missing folder, or a file standing where one of its parents belongs: making the folder either
-    // fixes it or says exactly what is in the way.
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-    {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error)
-            return {false, fmt::format("its folder cannot be created ({})", error.message())};
-        fd = CreateTemporaryFile(temporaryPath);
-    }
-    if (fd < 0)
-        return {false, fmt::format("a temporary file cannot be created beside it ({})", ErrorText(errno))};
-
-    FileDescriptor temporary(fd);
-    TemporaryFile guard(temporaryPath);
-    // mkstemp makes the file private to its owner; a settings file is an ordinary file of the user.
-    ::fchmod(fd, 0644);
-    if (const int error = WriteAll(fd, text))
-        return {false, fmt::format("the temporary file cannot be written ({})", ErrorText(error))};
-    if (::fsync(fd) != 0)
-        return {false, fmt::format("the temporary file cannot be synced to disk ({})", ErrorText(errno))};
-    if (const int error = temporary.Close())
-        return {false, fmt::format("the temporary file cannot be written ({})", ErrorText(error))};
-    if (::rename(guard.Path().c_str(), file.c_str()) != 0)
-        return {false, fmt::format("the temporary file cannot replace it ({})", ErrorText(errno))};
-    guard.Keep();
-
-    if (const int error = SyncFolder(folder))
-        return {true, fmt::format("its folder cannot be synced to disk ({})", ErrorText(error))};
-    return {true, {}};
 }
 
 // Says what is wrong with one stored value, or nothing when it is a 32-bit integer.
@@ -455,7 +259,7 @@ std::filesystem::path Settings::FreeAsideName() const
 
 bool Settings::Save()
 {
-    WriteOutcome outcome;
+    ReplaceOutcome outcome;
     try
     {
         const std::string text = Json(m_Values).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
