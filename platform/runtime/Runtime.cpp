@@ -32,8 +32,8 @@ Runtime::Runtime(const RuntimeConfig& config)
 {
     RegisterPlatformTypes();
     // Every facility takes part in the frame in the order built above; adding twice keeps the first place.
-    for (EngineSystem* system : std::initializer_list<EngineSystem*>{&input, &ui, &physics, &animation, &effects,
-                                                                     &cameras, &audio, &scenes})
+    for (EngineSystem* system : std::initializer_list<EngineSystem*>{&input, &ui, &physics, &animation,
+                                                                     &effects, &cameras, &audio, &scenes})
         engine.AddSystem(*system);
     audio.SetDevice(&audioRecorder);
 
@@ -53,6 +53,10 @@ Runtime::Runtime(const RuntimeConfig& config)
     world.SetService<AnalyticsClientA>(clientA);
     world.SetService<AttributionClientB>(clientB);
     ReopenSettings();
+    // What a waking scene's components store (a first launch sets up several keys) is written once, when
+    // the wake is over; values read back at once all the same.
+    scenes.SetWakeHooks([this] { m_WakeHold.emplace(engine.GetWorld().FindService<Settings>()); },
+                        [this] { m_WakeHold.reset(); });
 }
 
 Runtime::~Runtime()
@@ -67,5 +71,8 @@ void Runtime::ReopenSettings()
     engine.GetWorld().SetService<Settings>(settings.get());
 }
 
-bool Runtime::LoadBuildList(std::vector<std::string>& problems) { return scenes.LoadBuildList(problems); }
+bool Runtime::LoadBuildList(std::vector<std::string>& problems)
+{
+    return scenes.LoadBuildList(problems);
+}
 } // namespace platform

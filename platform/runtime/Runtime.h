@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ private:
     std::filesystem::path m_DataFolder;
     std::unique_ptr<AnalyticsClientA> m_OwnClientA;
     std::unique_ptr<AttributionClientB> m_OwnClientB;
+    std::optional<Settings::WriteHold> m_WakeHold; // while a scene wakes
 };
 
 // Registers every component and asset type of the engine layer (idempotent).

@@ -4,7 +4,6 @@
 #include "platform/log/Log.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/SceneFile.h"
-#include "platform/storage/Settings.h"
 
 namespace platform
 {
@@ -59,7 +58,10 @@ bool Scenes::LoadBuildList(std::vector<std::string>& problems)
     return true;
 }
 
-void Scenes::LoadScene(int buildIndex) { m_Requested = buildIndex; }
+void Scenes::LoadScene(int buildIndex)
+{
+    m_Requested = buildIndex;
+}
 
 bool Scenes::LoadSceneNow(int buildIndex)
 {
@@ -76,13 +78,19 @@ void Scenes::OnFrameEnd()
     Load(index);
 }
 
+void Scenes::SetWakeHooks(std::function<void()> beforeWake, std::function<void()> afterWake)
+{
+    m_BeforeWake = std::move(beforeWake);
+    m_AfterWake = std::move(afterWake);
+}
+
 bool Scenes::Load(int buildIndex)
 {
     m_LastProblems.clear();
     if (buildIndex < 0 || buildIndex >= SceneCount())
     {
-        m_LastProblems.push_back("scene build index " + std::to_string(buildIndex) + " is not in the build list (" +
-                                 std::to_string(SceneCount()) + " scenes)");
+        m_LastProblems.push_back("scene build index " + std::to_string(buildIndex) +
+                                 " is not in the build list (" + std::to_string(SceneCount()) + " scenes)");
     }
     else
     {
@@ -99,9 +107,11 @@ bool Scenes::Load(int buildIndex)
                 world.ClearScene();
                 m_Active = buildIndex;
                 ++m_LoadCount;
-                // What the waking components store (a first launch sets up several keys) is written once.
-                Settings::WriteHold hold(world.FindService<Settings>());
+                if (m_BeforeWake)
+                    m_BeforeWake();
                 world.FinishBuild(result.roots);
+                if (m_AfterWake)
+                    m_AfterWake();
                 return true;
             }
             m_LastProblems = result.problems;

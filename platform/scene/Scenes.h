@@ -4,6 +4,7 @@
 #include "platform/loop/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // is and reports every problem; returns whether the scene was loaded.
     bool LoadSceneNow(int buildIndex);
     const std::vector<std::string>& LastProblems() const { return m_LastProblems; }
+    // Called just before and just after every scene's wake (its objects' creation and first enable, before
+    // any Start), so the owner of what waking components write to can gather their writes into one.
+    void SetWakeHooks(std::function<void()> beforeWake, std::function<void()> afterWake);
 
     void OnFrameEnd() override;
 
@@ -45,6 +49,8 @@ private:
     std::vector<std::string> m_Files;
     std::vector<std::string> m_LastProblems;
     std::optional<int> m_Requested;
+    std::function<void()> m_BeforeWake;
+    std::function<void()> m_AfterWake;
     int m_Active = -1;
     int m_LoadCount = 0;
 };
