@@ -1,6 +1,6 @@
 // LevelInitialiser: gives the level a random length when the scene loads: places the finish, switches
 // off spawn places at or past it and trims the ground. Also sets up the stored progress on the very first
-// launch.
+// launch, and on later ones puts a stored total below 0 back to 0.
 #pragma once
 
 #include "game/flow/GroundParts.h"
@@ -12,7 +12,8 @@
 namespace platform
 {
 class Random;
-}
+class Settings;
+} // namespace platform
 
 namespace Tandrel::Fusebolt::Player
 {
@@ -39,7 +40,9 @@ public:
     }
 
 private:
-    void InitialiseFirstLaunch();
+    void InitialiseFirstLaunch(platform::Settings& settings);
+    // Later launches: a total below 0 is put back to 0.
+    void RepairTotalScore(platform::Settings& settings);
     void SetGate();
 
     platform::Ref<GroundParts> _groundParts;

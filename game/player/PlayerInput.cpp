@@ -52,8 +52,20 @@ void PlayerInput::Awake()
     platform::World& world = GetWorld();
     if (auto* settings = world.FindService<platform::Settings>())
     {
-        if (settings->GetInt(CurenetLevel) == 0)
-            settings->SetInt(CurenetLevel, 1);
+        // Absent reads 0: the first level. Below that the file was damaged or edited, and the count starts
+        // again at the first level rather than showing a negative one and counting up from it.
+        const int stored = settings->GetInt(CurenetLevel);
+        if (stored < Template00::kFirstLevelNumber)
+        {
+            if (stored != 0)
+                platform::Log::Error(
+                    fmt::format("\"{}\" is {} in {}; a level number starts at {}, so it starts "
+                                "again there",
+                                CurenetLevel, stored, settings->File().string(),
+                                Template00::kFirstLevelNumber),
+                    this);
+            settings->SetInt(CurenetLevel, Template00::kFirstLevelNumber);
+        }
         if (curentLevel)
             curentLevel->SetText(curentLevel->Text() + std::to_string(settings->GetInt(CurenetLevel)));
     }
