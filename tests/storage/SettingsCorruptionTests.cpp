@@ -21,16 +21,7 @@
 
 namespace
 {
-using platform::LogCapture;
-using platform::LogLevel;
-using platform::Settings;
-using storage_tests::Names;
-using storage_tests::ReadFile;
-using storage_tests::StorageTestFolder;
-using storage_tests::WriteFile;
-
-using NameList = std::vector<std::string>;
-namespace fs = std::filesystem;
+using namespace storage_tests;
 
 struct CorruptCase
 {
@@ -68,16 +59,13 @@ const CorruptCase kCorruptCases[] = {
      "outside the 32-bit integer range"},
 };
 
-class SettingsCorruptionTest : public ::testing::TestWithParam<CorruptCase>
+class SettingsCorruptionTest : public SettingsFileTest<::testing::TestWithParam<CorruptCase>>
 {
 protected:
-    fs::path File() const { return m_Folder.Root() / "settings.json"; }
     fs::path Aside(int number) const
     {
         return m_Folder.Root() / ("settings.json.corrupt-" + std::to_string(number));
     }
-
-    StorageTestFolder m_Folder;
 };
 
 TEST_P(SettingsCorruptionTest, IsSetAsideAndReportedOnceAndTheStoreStartsEmpty)

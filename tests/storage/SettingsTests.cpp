@@ -14,23 +14,11 @@
 
 namespace
 {
-using platform::LogCapture;
-using platform::LogLevel;
-using platform::Settings;
-using storage_tests::Names;
-using storage_tests::ReadFile;
-using storage_tests::StorageTestFolder;
-using storage_tests::WriteFile;
+using namespace storage_tests;
 
-using NameList = std::vector<std::string>;
-namespace fs = std::filesystem;
-
-class SettingsTest : public ::testing::Test
+class SettingsTest : public SettingsFileTest<>
 {
 protected:
-    fs::path File() const { return m_Folder.Root() / "settings.json"; }
-
-    StorageTestFolder m_Folder;
     LogCapture m_Log;
 };
 

@@ -19,16 +19,7 @@
 
 namespace
 {
-using platform::LogCapture;
-using platform::LogLevel;
-using platform::Settings;
-using storage_tests::Names;
-using storage_tests::ReadFile;
-using storage_tests::StorageTestFolder;
-using storage_tests::WriteFile;
-
-using NameList = std::vector<std::string>;
-namespace fs = std::filesystem;
+using namespace storage_tests;
 
 struct Breakage
 {
