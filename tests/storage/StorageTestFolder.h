@@ -26,8 +26,7 @@ using platform::Settings;
 using NameList = std::vector<std::string>;
 
 // "settings.json" in a fresh folder of the test's own; Base is ::testing::Test or a TestWithParam.
-template <class Base = ::testing::Test>
-class SettingsFileTest : public Base
+template <class Base = ::testing::Test> class SettingsFileTest : public Base
 {
 protected:
     fs::path File() const { return m_Folder.Root() / "settings.json"; }
