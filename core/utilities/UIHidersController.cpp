@@ -50,62 +50,61 @@ std::int32_t UIHidersController::CountEnabledHiders() const
     return count;
 }
 
+template <class DriveFn, class CompleteFn>
+void UIHidersController::DriveChildren(std::int32_t& waiting, DriveFn drive, CompleteFn complete)
+{
+    waiting = CountEnabledHiders();
+    if (waiting == 0)
+    {
+        complete();
+        return;
+    }
+    // Children already there complete inside the call that drives them (and instant calls always do), so
+    // the count can run out during this loop; the last enabled one completes the group.
+    for (size_t i = 0; i < m_Hiders.size(); ++i)
+        if (UIHider* hider = m_Hiders[i].Get(); hider && hider->Enabled())
+            drive(*hider);
+}
+
+template <class CompleteFn>
+void UIHidersController::CountCompletion(std::int32_t& waiting, CompleteFn complete)
+{
+    if (waiting < 1)
+        return;
+    if (--waiting == 0)
+        complete();
+}
+
 void UIHidersController::Show(Callback onComplete)
 {
     m_onShowCompleteCallback.Set(std::move(onComplete));
-    m_WaitingForHidersShowedCount = CountEnabledHiders();
-    if (m_WaitingForHidersShowedCount == 0)
-    {
-        CompleteShow(m_onShowCompleteCallback);
-        return;
-    }
-    // Children already shown complete inside their own Show, so the count can run out during this loop.
-    for (size_t i = 0; i < m_Hiders.size(); ++i)
-        if (UIHider* hider = m_Hiders[i].Get(); hider && hider->Enabled())
-            hider->Show(Callback{});
+    DriveChildren(
+        m_WaitingForHidersShowedCount, [](UIHider& hider) { hider.Show(Callback{}); },
+        [this] { CompleteShow(m_onShowCompleteCallback); });
 }
 
 void UIHidersController::Hide(Callback onComplete)
 {
     m_onHideCompleteCallback.Set(std::move(onComplete));
-    m_WaitingForHidersHidedCount = CountEnabledHiders();
-    if (m_WaitingForHidersHidedCount == 0)
-    {
-        CompleteHide(m_onHideCompleteCallback);
-        return;
-    }
-    for (size_t i = 0; i < m_Hiders.size(); ++i)
-        if (UIHider* hider = m_Hiders[i].Get(); hider && hider->Enabled())
-            hider->Hide(Callback{});
+    DriveChildren(
+        m_WaitingForHidersHidedCount, [](UIHider& hider) { hider.Hide(Callback{}); },
+        [this] { CompleteHide(m_onHideCompleteCallback); });
 }
 
 void UIHidersController::ShowInstantly()
 {
     m_onShowCompleteCallback.Clear();
-    m_WaitingForHidersShowedCount = CountEnabledHiders();
-    if (m_WaitingForHidersShowedCount == 0)
-    {
-        CompleteShow(m_onShowCompleteCallback);
-        return;
-    }
-    // Each child completes at once; the last enabled one completes the group.
-    for (size_t i = 0; i < m_Hiders.size(); ++i)
-        if (UIHider* hider = m_Hiders[i].Get(); hider && hider->Enabled())
-            hider->ShowInstantly();
+    DriveChildren(
+        m_WaitingForHidersShowedCount, [](UIHider& hider) { hider.ShowInstantly(); },
+        [this] { CompleteShow(m_onShowCompleteCallback); });
 }
 
 void UIHidersController::HideInstantly()
 {
     m_onHideCompleteCallback.Clear();
-    m_WaitingForHidersHidedCount = CountEnabledHiders();
-    if (m_WaitingForHidersHidedCount == 0)
-    {
-        CompleteHide(m_onHideCompleteCallback);
-        return;
-    }
-    for (size_t i = 0; i < m_Hiders.size(); ++i)
-        if (UIHider* hider = m_Hiders[i].Get(); hider && hider->Enabled())
-            hider->HideInstantly();
+    DriveChildren(
+        m_WaitingForHidersHidedCount, [](UIHider& hider) { hider.HideInstantly(); },
+        [this] { CompleteHide(m_onHideCompleteCallback); });
 }
 
 void UIHidersController::SetHidden(bool hidden)
@@ -123,17 +122,11 @@ void UIHidersController::SetShown(bool shown)
 
 void UIHidersController::OnHiderShowedEvent(platform::BaseEventData*)
 {
-    if (m_WaitingForHidersShowedCount < 1)
-        return;
-    if (--m_WaitingForHidersShowedCount == 0)
-        CompleteShow(m_onShowCompleteCallback);
+    CountCompletion(m_WaitingForHidersShowedCount, [this] { CompleteShow(m_onShowCompleteCallback); });
 }
 
 void UIHidersController::OnHiderHidedEvent(platform::BaseEventData*)
 {
-    if (m_WaitingForHidersHidedCount < 1)
-        return;
-    if (--m_WaitingForHidersHidedCount == 0)
-        CompleteHide(m_onHideCompleteCallback);
+    CountCompletion(m_WaitingForHidersHidedCount, [this] { CompleteHide(m_onHideCompleteCallback); });
 }
 } // namespace Tandrel::Core::Utilities

@@ -50,6 +50,13 @@ public:
 private:
     // The enabled children, as counted at the start of a show or hide.
     std::int32_t CountEnabledHiders() const;
+    // Drives every enabled child (`drive`) and waits in `waiting` for as many completions; with none
+    // enabled the group completes at once (`complete`). Show, Hide and their instant forms differ only in
+    // their direction's count, callback and call.
+    template <class DriveFn, class CompleteFn>
+    void DriveChildren(std::int32_t& waiting, DriveFn drive, CompleteFn complete);
+    // One child's completion in the direction that `waiting` counts.
+    template <class CompleteFn> void CountCompletion(std::int32_t& waiting, CompleteFn complete);
 
     std::vector<platform::Ref<UIHider>> m_Hiders; // in the order the object lists them
     std::int32_t m_WaitingForHidersShowedCount = 0;
