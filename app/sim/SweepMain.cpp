@@ -27,7 +27,8 @@ using fusebolt_sim::ParseNumber;
 
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
+    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order] "
+    "[--help]\n"
     "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
     "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
     "  --models LIST   player models (default all: {})\n"
@@ -37,7 +38,8 @@ const char* kUsage =
     "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
     "                  first two levels) rather than as a fresh install\n"
     "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
-    "folder)\n";
+    "folder)\n"
+    "  --help          prints this and exits\n";
 
 struct Options
 {
@@ -49,6 +51,7 @@ struct Options
     std::string out = "sweep.jsonl";
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
+    bool help = false;
 };
 
 std::vector<std::string> Split(const std::string& text, char by)
@@ -107,6 +110,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            o.help = true;
+            continue;
+        }
         if (arg == "--worker" || arg == "--in-order")
         {
             (arg == "--worker" ? o.worker : o.setup.inOrder) = true;
@@ -279,6 +287,11 @@ int main(int argc, char** argv)
         fmt::print(stderr, "fusebolt-sweep: {}\n", error);
         fmt::print(stderr, fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
         return 2;
+    }
+    if (options.help)
+    {
+        fmt::print(fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
+        return 0;
     }
     if (options.worker)
         return fusebolt_sim::RunSweepWorker(options.setup);

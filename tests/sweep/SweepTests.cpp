@@ -227,6 +227,21 @@ TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
     }
 }
 
+TEST(SweepOptionsTest, HelpPrintsTheUsageAndNothingRuns)
+{
+    for (const char* help : {"--help", "-h"})
+    {
+        TempFolder folder;
+        Ran ran =
+            RunCommand(Sweep("--out " + (folder.Root() / "x.jsonl").string() + " " + help), folder.Root());
+        EXPECT_EQ(ran.status, 0) << help << ": " << ran.err;
+        EXPECT_EQ(ran.out.rfind("usage: fusebolt-sweep ", 0), 0u) << ran.out;
+        EXPECT_NE(ran.out.find("player models (default all: perfect, careful, casual)"), std::string::npos);
+        EXPECT_EQ(ran.err, "");
+        EXPECT_FALSE(std::filesystem::exists(folder.Root() / "x.jsonl")) << help;
+    }
+}
+
 // ---- Player models and what the watch reads from the game ------------------------------------------------
 
 class PlayerModelTest : public ::testing::Test
