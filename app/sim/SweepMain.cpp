@@ -417,9 +417,9 @@ std::string WhatIsIn(const ResultsFile& file, const fusebolt_sim::SweepPlan& pla
     if (lines >= total)
         return fmt::format("all {} runs are in {}", total, file.Partial());
     const fusebolt_sim::SweepJob next = plan.At(lines);
-    return fmt::format("{} of {} runs are in {}; the runs from level {}, model {}, seed {} on are missing",
-                       lines == 0 ? "none" : fmt::format("the first {}", lines), total, file.Partial(),
-                       next.level, next.model, next.seed);
+    return fmt::format("{} {} runs are in {}; the runs from level {}, model {}, seed {} on are missing",
+                       lines == 0 ? "none of the" : fmt::format("the first {} of", lines), total,
+                       file.Partial(), next.level, next.model, next.seed);
 }
 
 fusebolt_sim::SweepPlan PlanOf(const Options& o)
@@ -514,6 +514,8 @@ int Sweep(const Options& o, const char* argv0)
     {
         fmt::print(stderr, "fusebolt-sweep: cannot make a scratch folder in {}: {}\n", base.string(),
                    std::strerror(errno));
+        std::error_code ignored;
+        std::filesystem::remove(file.Partial(), ignored);
         return 1;
     }
     fusebolt_sim::SweepPoolConfig pool = PoolOf(o, argv0, scratch.Path());

@@ -199,9 +199,10 @@ public:
     SweepPool::Ending Run(std::string& error)
     {
         SweepPool::Ending ending = Loop(error);
+        // Idle workers end when their stdin closes; one still starting may never get there.
         for (Worker& w : m_Workers)
             if (w.IsRunning())
-                StopWorker(w, ending != SweepPool::Ending::Complete, Noter());
+                StopWorker(w, ending != SweepPool::Ending::Complete || !w.ready || w.job, Noter());
         return ending;
     }
 
@@ -315,7 +316,6 @@ private:
                         "a worker began with " + platform::Quote(line) + " instead of saying it is ready";
                 return;
             }
-            m_StartFailures = 0;
             Give(w);
             return;
         }
@@ -323,6 +323,7 @@ private:
             return;
         const std::uint64_t index = *w.job;
         w.job.reset();
+        m_StartFailures = 0;
         Complete(index, std::move(line));
         Give(w);
     }
@@ -337,8 +338,10 @@ private:
         if (job)
             Complete(*job,
                      SweepErrorLine(m_Plan.At(*job), "the worker " + how + " while playing this run").dump());
-        else if (!wasReady)
-            StartFailed(confusion.empty() ? "a worker " + how + " before it was ready" : confusion);
+        else if (!confusion.empty())
+            StartFailed(confusion);
+        else
+            StartFailed("a worker " + how + (wasReady ? " before it took a run" : " before it was ready"));
     }
 
     void StopOverdue()
@@ -445,7 +448,7 @@ private:
     std::vector<Worker> m_Workers;
     std::map<std::uint64_t, std::string> m_Finished; // lines waiting for the ones before them
     std::uint64_t m_NextJob = 0, m_NextLine = 0, m_Done = 0;
-    int m_StartFailures = 0; // in a row, since a worker was last ready
+    int m_StartFailures = 0; // in a row, since a worker last finished a run
     std::string m_StartError;
     std::set<std::string> m_Told;
 };

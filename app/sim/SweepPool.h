@@ -4,8 +4,9 @@
 //
 // A worker says "ready" before it is given a run. One that dies while playing takes only its run with it:
 // that run gets an error line, and a new worker takes its place. One that runs past the time cap is killed
-// and its run gets a timeout line. Workers that die before they are ready are not charged to any run; after
-// a few in a row no more are started, and the pool ends when the last one is gone. Workers run in process
+// and its run gets a timeout line. Workers that die before they are ready (or before they take a run) are
+// not charged to any run; after a few in a row no more are started, and the pool ends when the last one is
+// gone. Workers run in process
 // groups of their own and die with the pool, so a Ctrl-C or a kill of the sweep's group reaches the pool
 // alone, which then ends them.
 #pragma once

@@ -225,6 +225,8 @@ TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
          "bad value \"perfect,expert\" for --models: player models from perfect, careful, casual"},
         {"--levels 3-1", "bad value \"3-1\" for --levels: build indices like 0,2 or 0-3"},
         {"--jobs 0", "bad value \"0\" for --jobs: a whole number from 1 to 256"},
+        {"--seeds 10000001", "bad value \"10000001\" for --seeds: a whole number from 1 to 10000000"},
+        {"--run-timeout 1.5", "bad value \"1.5\" for --run-timeout: a whole number from 0 to 86400"},
         {"--content ''", "bad value \"\" for --content: a folder"},
         {"--seeds", "--seeds needs a value"},
         {"--fast", "unknown option \"--fast\""},
