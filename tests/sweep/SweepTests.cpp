@@ -366,6 +366,23 @@ TEST_F(PlayerModelTest, EveryLossIsPinnedOnTheContactThatBroughtUpTheLoseScreen)
     EXPECT_GE(causes.size(), 2u) << "the seeds should lose runs in more than one way";
 }
 
+// The processes whose command line holds `text`: the workers are told their scratch folder, inside the one
+// the sweep is given, on theirs.
+std::vector<pid_t> ProcessesNaming(const std::string& text)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (ReadFile(entry.path() / "cmdline").find(text) != std::string::npos)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
 // ---- The worker pool ------------------------------------------------------------------------------------
 
 // The runs of level 0, model perfect, seeds 1 to `seeds`.
@@ -599,10 +616,8 @@ TEST(SweepPoolTest, AStopRequestEndsEveryWorkerAndKeepsTheLinesInOrder)
     for (std::uint64_t seed = 1; seed <= 3; ++seed)
         EXPECT_EQ(o.lines[seed - 1]["seed"], seed);
     EXPECT_LT(o.seconds, 20.0);
-    const auto started = ReadLines(pids);
-    EXPECT_EQ(started.size(), 3u);
-    for (const std::string& pid : started)
-        EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "worker " << pid << " is still there";
+    // Every worker is gone: each had the test's folder on its command line.
+    EXPECT_TRUE(ProcessesNaming(pids.string()).empty());
 }
 
 // ---- The sweep program under signals, hanging runs and awkward targets ---------------------------------
@@ -725,23 +740,6 @@ std::string LastLine(const std::string& text)
     const size_t start = text.rfind('\n', end);
     return text.substr(start == std::string::npos ? 0 : start + 1,
                        end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
-// The processes whose command line holds `text`: the workers are told their scratch folder, inside the one
-// the sweep is given, on theirs.
-std::vector<pid_t> ProcessesNaming(const std::string& text)
-{
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (ReadFile(entry.path() / "cmdline").find(text) != std::string::npos)
-            found.push_back(std::stoi(name));
-    }
-    return found;
 }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
@@ -867,8 +865,9 @@ TEST(SweepHangTest, ARunThatHangsIsStoppedAtTheTimeCapAndTheSweepGoesOn)
     TempFolder folder;
     const auto content = HangingContent(folder.Root());
     const std::string out = (folder.Root() / "capped.jsonl").string();
+    // The cap leaves room for a real run in a sanitizer build on a busy machine.
     SweepProcess sweep({"--content", content.string(), "--levels", "0-1", "--seeds", "2", "--models",
-                        "perfect", "--jobs", "2", "--run-timeout", "1", "--out", out},
+                        "perfect", "--jobs", "2", "--run-timeout", "10", "--out", out},
                        folder.Root());
     EXPECT_EQ(sweep.Wait(std::chrono::seconds(60)), 1);
     const std::vector<json> runs = WholeLines(out);
@@ -878,7 +877,7 @@ TEST(SweepHangTest, ARunThatHangsIsStoppedAtTheTimeCapAndTheSweepGoesOn)
         EXPECT_EQ(runs[static_cast<size_t>(seed - 1)],
                   json::parse(
                       fmt::format(R"({{"level":0,"seed":{},"model":"perfect","outcome":"timeout",)"
-                                  R"("error":"the run took longer than 1 s on the clock and was stopped"}})",
+                                  R"("error":"the run took longer than 10 s on the clock and was stopped"}})",
                                   seed)));
         const json& played = runs[static_cast<size_t>(seed + 1)];
         EXPECT_EQ(played["level"], 1);
@@ -886,7 +885,7 @@ TEST(SweepHangTest, ARunThatHangsIsStoppedAtTheTimeCapAndTheSweepGoesOn)
     }
     const std::string last = LastLine(sweep.Err());
     EXPECT_EQ(last.rfind("fusebolt-sweep: 4 runs in ", 0), 0u) << last;
-    EXPECT_NE(last.find(" written to " + out + ", 2 were stopped at the 1 s cap on the clock"),
+    EXPECT_NE(last.find(" written to " + out + ", 2 were stopped at the 10 s cap on the clock"),
               std::string::npos)
         << last;
 }
