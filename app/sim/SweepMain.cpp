@@ -254,17 +254,13 @@ public:
         for (const std::string& path : {m_Target, m_Partial})
             if (error = RefusedTarget(path); !error.empty())
                 return false;
-        // Not following a link, and not waiting for a reader should the name have become a pipe since.
-        m_Fd = ::open(m_Partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                      0644);
-        struct stat info = {};
-        if (m_Fd < 0 || ::fstat(m_Fd, &info) != 0)
+        // A partial file left by an earlier sweep is replaced by a new one, never written through: it may be
+        // a hard link, or have become something else since it was looked at.
+        if (::unlink(m_Partial.c_str()) != 0 && errno != ENOENT)
+            return error = fmt::format("cannot replace {}: {}", m_Partial, std::strerror(errno)), false;
+        m_Fd = ::open(m_Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_Fd < 0)
             return error = fmt::format("cannot write {}: {}", m_Partial, std::strerror(errno)), false;
-        if (const std::string kind = KindOf(info.st_mode); !kind.empty())
-            return error = fmt::format("{}: is {}; the results are written only to a regular file", m_Partial,
-                                       kind),
-                   false;
-        ::fcntl(m_Fd, F_SETFL, ::fcntl(m_Fd, F_GETFL) & ~O_NONBLOCK);
         m_LastWrite = std::chrono::steady_clock::now();
         return true;
     }

@@ -983,6 +983,14 @@ TEST(SweepTargetTest, ResultsGoOnlyToARegularFileOrANewName)
              return (dir / "x.jsonl").string();
          },
          "a symbolic link", "x.jsonl.partial"},
+        {"a leftover partial file that is a hard link",
+         [](const fs::path& dir)
+         {
+             WriteFile(dir / "kept.jsonl", "old\n");
+             fs::create_hard_link(dir / "kept.jsonl", dir / "x.jsonl.partial");
+             return (dir / "x.jsonl").string();
+         },
+         nullptr},
         {"a regular file",
          [](const fs::path& dir)
          {
@@ -1004,6 +1012,10 @@ TEST(SweepTargetTest, ResultsGoOnlyToARegularFileOrANewName)
         {
             EXPECT_EQ(ran.status, 0) << c.name << ": " << ran.err;
             EXPECT_EQ(ReadRuns(out).size(), 1u) << c.name;
+            if (fs::exists(dir / "kept.jsonl"))
+            {
+                EXPECT_EQ(ReadFile(dir / "kept.jsonl"), "old\n") << c.name;
+            }
             continue;
         }
         const std::string path = c.refusedPath ? (dir / c.refusedPath).string() : out;
