@@ -242,6 +242,18 @@ TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
     }
 }
 
+TEST(SweepOptionsTest, AScratchFolderThatCannotBeMadeIsSaidOnceBeforeAnyRun)
+{
+    TempFolder folder;
+    const auto out = folder.Root() / "x.jsonl";
+    const auto none = folder.Root() / "none";
+    Ran ran = RunCommand(Sweep("--scratch " + none.string() + " --out " + out.string()), folder.Root());
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "fusebolt-sweep: cannot make a scratch folder in " + none.string() +
+                           ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".partial"));
+}
+
 TEST(SweepOptionsTest, HelpPrintsTheUsageAndNothingRuns)
 {
     for (const char* help : {"--help", "-h"})
