@@ -272,7 +272,6 @@ public:
             return false;
         m_Buffer += line;
         m_Buffer += '\n';
-        ++m_Buffered;
         // A second at most between writes, so the partial file shows how far a long sweep has got.
         const auto now = std::chrono::steady_clock::now();
         if (m_Buffer.size() >= (1u << 16) || now - m_LastWrite >= std::chrono::seconds(1))
@@ -311,7 +310,6 @@ public:
         m_Lines += static_cast<std::uint64_t>(std::count(m_Buffer.begin(), m_Buffer.begin() + whole, '\n'));
         m_Bytes += whole;
         m_Buffer.clear();
-        m_Buffered = 0;
         m_LastWrite = std::chrono::steady_clock::now();
         return m_Error.empty();
     }
@@ -345,7 +343,7 @@ public:
 private:
     int m_Fd = -1;
     std::string m_Target, m_Partial, m_Buffer, m_Error;
-    std::uint64_t m_Buffered = 0, m_Lines = 0, m_Bytes = 0;
+    std::uint64_t m_Lines = 0, m_Bytes = 0; // whole lines in the file, and their bytes
     std::chrono::steady_clock::time_point m_LastWrite;
 };
 
