@@ -6,18 +6,23 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -27,17 +32,25 @@ using fusebolt_sim::ParseNumber;
 
 const char* kUsage =
     "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--content DIR] [--scratch DIR] [--in-order]\n"
+    "                      [--out FILE] [--frames MAX] [--run-timeout SECONDS] [--content DIR]\n"
+    "                      [--scratch DIR] [--in-order] [--help]\n"
     "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
     "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
     "  --models LIST   player models (default all: {})\n"
     "  --jobs N        worker processes (default one per core)\n"
-    "  --out FILE      results, one JSON line per run (default sweep.jsonl)\n"
+    "  --out FILE      results, one JSON line per run (default sweep.jsonl): a regular file or a new name,\n"
+    "                  written as FILE.partial until the sweep is complete\n"
     "  --frames MAX    caps the frames of each run (default 18000, five minutes of game time)\n"
+    "  --run-timeout SECONDS\n"
+    "                  stops a run that takes longer on the clock and records it as a timeout (default 60;\n"
+    "                  0: no cap)\n"
     "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
     "                  first two levels) rather than as a fresh install\n"
     "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
-    "folder)\n";
+    "folder)\n"
+    "  --help          prints this and exits\n"
+    "Exit codes: 0 every run played, 1 a run could not be played or a file cannot be used, 2 a mistake on\n"
+    "the command line, 128 + N stopped by signal N (130 for Ctrl-C): the runs so far are in FILE.partial.\n";
 
 struct Options
 {
@@ -46,9 +59,11 @@ struct Options
     long long firstSeed = 1;
     std::vector<std::string> models;
     long long jobs = 0;
+    long long runTimeout = 60; // seconds
     std::string out = "sweep.jsonl";
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
+    bool help = false;
 };
 
 std::vector<std::string> Split(const std::string& text, char by)
@@ -107,12 +122,18 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            o.help = true;
+            continue;
+        }
         if (arg == "--worker" || arg == "--in-order")
         {
             (arg == "--worker" ? o.worker : o.setup.inOrder) = true;
             continue;
         }
-        const bool number = arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" || arg == "--frames";
+        const bool number = arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" ||
+                            arg == "--frames" || arg == "--run-timeout";
         const bool path = arg == "--out" || arg == "--content" || arg == "--scratch";
         if (!number && !path && arg != "--levels" && arg != "--models")
             return error = "unknown option " + platform::Quote(arg), false;
@@ -122,18 +143,20 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
 
         if (number)
         {
-            const long long min = arg == "--first-seed" ? 0 : 1;
-            const long long max = arg == "--seeds"    ? 10000000LL
-                                  : arg == "--jobs"   ? 256LL
-                                  : arg == "--frames" ? 100000000LL
-                                                      : INT64_MAX / 2;
+            const long long min = arg == "--first-seed" || arg == "--run-timeout" ? 0 : 1;
+            const long long max = arg == "--seeds"         ? 10000000LL
+                                  : arg == "--jobs"        ? 256LL
+                                  : arg == "--frames"      ? 100000000LL
+                                  : arg == "--run-timeout" ? 86400LL
+                                                           : INT64_MAX / 2;
             long long n = 0;
             if (!ParseNumber(v, min, max, n))
                 return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
-            (arg == "--seeds"        ? o.seeds
-             : arg == "--first-seed" ? o.firstSeed
-             : arg == "--jobs"       ? o.jobs
-                                     : o.setup.maxFrames) = n;
+            (arg == "--seeds"         ? o.seeds
+             : arg == "--first-seed"  ? o.firstSeed
+             : arg == "--jobs"        ? o.jobs
+             : arg == "--run-timeout" ? o.runTimeout
+                                      : o.setup.maxFrames) = n;
         }
         else if (arg == "--levels")
         {
@@ -160,7 +183,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
 
 std::string Duration(double seconds)
 {
-    long long s = static_cast<long long>(seconds + 0.5);
+    long long s = static_cast<long long>(std::min(seconds, 1e15) + 0.5);
+    if (s >= 86400)
+        return fmt::format("{} d {:02} h", s / 86400, s % 86400 / 3600);
+    if (s >= 3600)
+        return fmt::format("{} h {:02} min", s / 3600, s % 3600 / 60);
     return s >= 60 ? fmt::format("{} min {:02} s", s / 60, s % 60) : fmt::format("{} s", s);
 }
 
@@ -172,101 +199,368 @@ std::string SelfPath(const char* argv0)
     return error ? std::string(argv0) : self.string();
 }
 
-int Sweep(const Options& o, const char* argv0)
+// What a path's file type makes it, for a line that refuses it; "" for a regular file.
+std::string KindOf(mode_t mode)
 {
-    std::vector<fusebolt_sim::SweepJob> jobs;
-    for (int level : o.levels)
-        for (const std::string& model : o.models)
-            for (long long s = 0; s < o.seeds; ++s)
-                jobs.push_back({level, static_cast<std::uint64_t>(o.firstSeed + s), model});
+    if (S_ISREG(mode))
+        return "";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
 
-    // Written beside the results and moved over them once complete: a cut-off sweep never looks finished.
-    const std::string partial = o.out + ".partial";
-    std::ofstream file(partial, std::ios::trunc);
-    if (!file)
+// "" when `path` names a regular file or nothing yet; else the line that refuses it. The results replace
+// what the name holds, so a link, a pipe or a device would itself be replaced by a file.
+std::string RefusedTarget(const std::string& path)
+{
+    struct stat info = {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "";
+    const std::string kind = KindOf(info.st_mode);
+    return kind.empty()
+               ? ""
+               : fmt::format("{}: is {}; the results are written only to a regular file or a new name", path,
+                             kind);
+}
+
+// The results as they come, written beside the target and moved over it once complete, so that a cut-off
+// sweep never looks finished. Only whole lines reach the file: lines are written out in whole batches, and a
+// write that fails part way (a full disk) is cut back to its last whole line.
+class ResultsFile
+{
+public:
+    ResultsFile() = default;
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+    ~ResultsFile()
     {
-        fmt::print(stderr, "fusebolt-sweep: cannot write {}\n", partial);
-        return 1;
+        if (m_Fd >= 0)
+            ::close(m_Fd);
     }
 
+    // False, with the line that says why, when the target or its partial file cannot be used.
+    bool Open(const std::string& target, std::string& error)
+    {
+        m_Target = target;
+        m_Partial = target + ".partial";
+        for (const std::string& path : {m_Target, m_Partial})
+            if (error = RefusedTarget(path); !error.empty())
+                return false;
+        // A partial file left by an earlier sweep is replaced by a new one, never written through: it may be
+        // a hard link, or have become something else since it was looked at.
+        if (::unlink(m_Partial.c_str()) != 0 && errno != ENOENT)
+            return error = fmt::format("cannot replace {}: {}", m_Partial, std::strerror(errno)), false;
+        m_Fd = ::open(m_Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_Fd < 0)
+            return error = fmt::format("cannot write {}: {}", m_Partial, std::strerror(errno)), false;
+        m_LastWrite = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    // False once the file cannot be written (Error() says why); later lines are dropped.
+    bool Add(const std::string& line)
+    {
+        if (!m_Error.empty())
+            return false;
+        m_Buffer += line;
+        m_Buffer += '\n';
+        // A second at most between writes, so the partial file shows how far a long sweep has got.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_Buffer.size() >= (1u << 16) || now - m_LastWrite >= std::chrono::seconds(1))
+            return Flush();
+        return true;
+    }
+
+    bool Flush()
+    {
+        if (!m_Error.empty())
+            return false;
+        size_t written = 0;
+        while (written < m_Buffer.size())
+        {
+            const ssize_t n = ::write(m_Fd, m_Buffer.data() + written, m_Buffer.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                m_Error =
+                    fmt::format("cannot write {}: {}", m_Partial, std::strerror(n < 0 ? errno : ENOSPC));
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+        // Whole lines only: what was written past the last full line is cut off again.
+        size_t whole = m_Buffer.size();
+        if (written < m_Buffer.size())
+        {
+            const size_t eol = m_Buffer.rfind('\n', written == 0 ? 0 : written - 1);
+            whole = eol == std::string::npos || written == 0 ? 0 : eol + 1;
+            if (::ftruncate(m_Fd, static_cast<off_t>(m_Bytes + whole)) != 0)
+                m_Error +=
+                    fmt::format(" (and it cannot be cut back to whole lines: {})", std::strerror(errno));
+        }
+        m_Lines += static_cast<std::uint64_t>(std::count(m_Buffer.begin(), m_Buffer.begin() + whole, '\n'));
+        m_Bytes += whole;
+        m_Buffer.clear();
+        m_LastWrite = std::chrono::steady_clock::now();
+        return m_Error.empty();
+    }
+
+    // Writes what is left, closes the file and moves it over the target.
+    bool Finish(std::string& error)
+    {
+        const bool flushed = Flush();
+        const int closed = ::close(m_Fd);
+        m_Fd = -1;
+        if (!flushed)
+            return error = m_Error, false;
+        if (closed != 0)
+            return error = fmt::format("cannot write {}: {}", m_Partial, std::strerror(errno)), false;
+        // The target may have been made something else while the sweep ran.
+        if (error = RefusedTarget(m_Target); !error.empty())
+            return false;
+        std::error_code renameError;
+        std::filesystem::rename(m_Partial, m_Target, renameError);
+        if (renameError)
+            return error =
+                       fmt::format("cannot move {} to {}: {}", m_Partial, m_Target, renameError.message()),
+                   false;
+        return true;
+    }
+
+    std::uint64_t Lines() const { return m_Lines; } // whole lines in the file
+    const std::string& Partial() const { return m_Partial; }
+    const std::string& Error() const { return m_Error; }
+
+private:
+    int m_Fd = -1;
+    std::string m_Target, m_Partial, m_Buffer, m_Error;
+    std::uint64_t m_Lines = 0, m_Bytes = 0; // whole lines in the file, and their bytes
+    std::chrono::steady_clock::time_point m_LastWrite;
+};
+
+// A signal that ends the sweep: its handler notes which and writes to a pipe the pool watches, so the
+// workers are ended and the file keeps its whole lines. These live at file scope because a handler can reach
+// nothing else.
+volatile std::sig_atomic_t s_StopSignal = 0;
+int s_StopPipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int signal)
+{
+    if (s_StopSignal == 0)
+        s_StopSignal = signal;
+    const int saved = errno;
+    [[maybe_unused]] ssize_t ignored = ::write(s_StopPipe[1], "s", 1);
+    errno = saved;
+}
+
+// The read end of the stop pipe, or -1. A signal ignored when the sweep started (nohup, a background job of
+// a script) stays ignored.
+int CatchStopSignals()
+{
+    if (::pipe2(s_StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        struct sigaction old = {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+    return s_StopPipe[0];
+}
+
+// Stops the pool without a signal (the results cannot be written).
+void RequestStop()
+{
+    [[maybe_unused]] ssize_t ignored = ::write(s_StopPipe[1], "w", 1);
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal)
+    {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+// "the first 37 of 1200 runs are in FILE.partial; the runs from level 1, model careful, seed 5 on are
+// missing": the file holds the plan's first runs, in order.
+std::string WhatIsIn(const ResultsFile& file, const fusebolt_sim::SweepPlan& plan)
+{
+    const std::uint64_t lines = file.Lines(), total = plan.Count();
+    if (lines >= total)
+        return fmt::format("all {} runs are in {}", total, file.Partial());
+    const fusebolt_sim::SweepJob next = plan.At(lines);
+    return fmt::format("{} {} runs are in {}; the runs from level {}, model {}, seed {} on are missing",
+                       lines == 0 ? "none of the" : fmt::format("the first {} of", lines), total,
+                       file.Partial(), next.level, next.model, next.seed);
+}
+
+fusebolt_sim::SweepPlan PlanOf(const Options& o)
+{
+    fusebolt_sim::SweepPlan plan;
+    plan.levels = o.levels;
+    plan.models = o.models;
+    plan.seeds = static_cast<std::uint64_t>(o.seeds);
+    plan.firstSeed = static_cast<std::uint64_t>(o.firstSeed);
+    return plan;
+}
+
+fusebolt_sim::SweepPoolConfig PoolOf(const Options& o, const char* argv0,
+                                     const std::filesystem::path& scratch)
+{
     fusebolt_sim::SweepPoolConfig pool;
     pool.program = SelfPath(argv0);
-    pool.workerArgs = {"--worker", "--content", o.setup.contentRoot.string(), "--frames",
-                       std::to_string(o.setup.maxFrames)};
+    pool.workerArgs = {"--worker",
+                       "--content",
+                       o.setup.contentRoot.string(),
+                       "--frames",
+                       std::to_string(o.setup.maxFrames),
+                       "--scratch",
+                       scratch.string()};
     if (o.setup.inOrder)
         pool.workerArgs.push_back("--in-order");
-    if (!o.setup.scratch.empty())
-        pool.workerArgs.insert(pool.workerArgs.end(), {"--scratch", o.setup.scratch.string()});
     unsigned cores = std::thread::hardware_concurrency();
     pool.workers = o.jobs > 0 ? static_cast<int>(o.jobs) : static_cast<int>(cores == 0 ? 1 : cores);
-    fmt::print(stderr, "fusebolt-sweep: {} level(s) × {} seed(s) × {} model(s) = {} runs on {} worker(s)\n",
-               o.levels.size(), o.seeds, o.models.size(), jobs.size(),
-               std::min<size_t>(static_cast<size_t>(pool.workers), jobs.size()));
+    pool.runTimeout = static_cast<double>(o.runTimeout);
+    return pool;
+}
 
-    const bool tty = ::isatty(STDERR_FILENO) != 0;
-    double lastShown = -1.0;
-    size_t errors = 0;
-    auto sink = [&](size_t, const std::string& line)
+// Shows how far the sweep is, on one line kept up to date on a terminal, a line a second in a log.
+class ProgressLine
+{
+public:
+    explicit ProgressLine(bool tty) : m_Tty(tty) {}
+
+    const char* Clear() const { return m_Tty ? "\r\033[K" : ""; }
+    double Seconds() const { return m_Seconds; }
+
+    void Show(const fusebolt_sim::SweepProgress& p)
     {
-        if (line.find("\"outcome\":\"error\"") != std::string::npos)
-        {
-            ++errors;
-            fmt::print(stderr, "{}fusebolt-sweep: {}\n", tty ? "\r\033[K" : "", line);
-        }
-        file << line << '\n';
-    };
-    // The rate is taken over the last half minute: late runs (a long finale, a busy machine) may go slower.
-    std::deque<std::pair<double, size_t>> recent;
-    double seconds = 0.0;
-    auto progress = [&](const fusebolt_sim::SweepProgress& p)
-    {
-        seconds = p.seconds;
-        recent.emplace_back(p.seconds, p.done);
-        while (recent.size() > 2 && p.seconds - recent.front().first > 30.0)
-            recent.pop_front();
-        // A terminal gets one line kept up to date; a log gets a line a second.
+        m_Seconds = p.seconds;
+        // The rate is taken over the last half minute: late runs (a long finale, a busy machine) may go
+        // slower.
+        m_Recent.emplace_back(p.seconds, p.done);
+        while (m_Recent.size() > 2 && p.seconds - m_Recent.front().first > 30.0)
+            m_Recent.pop_front();
         const bool last = p.done == p.total;
-        if (!last && p.seconds - lastShown < (tty ? 0.2 : 1.0))
+        if (!last && p.seconds - m_LastShown < (m_Tty ? 0.2 : 1.0))
             return;
-        lastShown = p.seconds;
-        const char* clear = tty ? "\r\033[K" : "";
+        m_LastShown = p.seconds;
         if (last)
         {
-            fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, done in {}\n", clear, p.done, p.total,
+            fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, done in {}\n", Clear(), p.done, p.total,
                        static_cast<double>(p.done) / std::max(p.seconds, 1e-9), Duration(p.seconds));
             return;
         }
-        const double span = p.seconds - recent.front().first;
-        const auto doneThen = static_cast<double>(recent.front().second);
+        const double span = p.seconds - m_Recent.front().first;
+        const auto doneThen = static_cast<double>(m_Recent.front().second);
         const double rate = span > 0.5 ? (static_cast<double>(p.done) - doneThen) / span
                                        : static_cast<double>(p.done) / std::max(p.seconds, 1e-9);
         const double left = rate > 0.0 ? static_cast<double>(p.total - p.done) / rate : 0.0;
-        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", clear, p.done, p.total, rate,
-                   Duration(left), tty ? "" : "\n");
+        fmt::print(stderr, "{}sweep: {}/{} runs, {:.1f} runs/s, {} left{}", Clear(), p.done, p.total, rate,
+                   Duration(left), m_Tty ? "" : "\n");
+    }
+
+private:
+    bool m_Tty;
+    double m_LastShown = -1.0;
+    double m_Seconds = 0.0;
+    std::deque<std::pair<double, std::uint64_t>> m_Recent;
+};
+
+int Sweep(const Options& o, const char* argv0)
+{
+    const fusebolt_sim::SweepPlan plan = PlanOf(o);
+    ResultsFile file;
+    std::string error;
+    if (!file.Open(o.out, error))
+    {
+        fmt::print(stderr, "fusebolt-sweep: {}\n", error);
+        return 1;
+    }
+    // One folder for the whole sweep holds every run's data folder: a run whose worker is killed leaves its
+    // folder behind, and it goes with this one.
+    const std::filesystem::path base =
+        o.setup.scratch.empty() ? fusebolt_sim::DefaultScratch() : o.setup.scratch;
+    fusebolt_sim::ScratchFolder scratch(base);
+    if (scratch.Path().empty())
+    {
+        fmt::print(stderr, "fusebolt-sweep: cannot make a scratch folder in {}: {}\n", base.string(),
+                   std::strerror(errno));
+        std::error_code ignored;
+        std::filesystem::remove(file.Partial(), ignored);
+        return 1;
+    }
+    fusebolt_sim::SweepPoolConfig pool = PoolOf(o, argv0, scratch.Path());
+    pool.stopFd = CatchStopSignals();
+    fmt::print(stderr, "fusebolt-sweep: {} level(s) × {} seed(s) × {} model(s) = {} runs on {} worker(s)\n",
+               o.levels.size(), o.seeds, o.models.size(), plan.Count(),
+               std::min<std::uint64_t>(static_cast<std::uint64_t>(pool.workers), plan.Count()));
+
+    ProgressLine progress(::isatty(STDERR_FILENO) != 0);
+    std::uint64_t errors = 0, timeouts = 0;
+    auto sink = [&](std::uint64_t, const std::string& line)
+    {
+        const bool timeout = line.find("\"outcome\":\"timeout\",\"error\"") != std::string::npos;
+        if (timeout || line.find("\"outcome\":\"error\"") != std::string::npos)
+        {
+            ++(timeout ? timeouts : errors);
+            fmt::print(stderr, "{}fusebolt-sweep: {}\n", progress.Clear(), line);
+        }
+        if (!file.Add(line))
+            RequestStop();
     };
     pool.note = [&](const std::string& line)
-    { fmt::print(stderr, "{}fusebolt-sweep worker: {}\n", tty ? "\r\033[K" : "", line); };
-    std::string error;
+    { fmt::print(stderr, "{}fusebolt-sweep worker: {}\n", progress.Clear(), line); };
     fusebolt_sim::SweepPool runner(pool);
-    const bool complete = runner.Run(jobs, sink, progress, error);
-    file.close();
-    if (!complete || !file)
+    const auto ending = runner.Run(
+        plan, sink, [&](const fusebolt_sim::SweepProgress& p) { progress.Show(p); }, error);
+
+    if (ending != fusebolt_sim::SweepPool::Ending::Complete)
     {
-        fmt::print(stderr, "fusebolt-sweep: {}; the runs so far are in {}\n",
-                   error.empty() ? "cannot write the results" : error, partial);
+        file.Flush();
+        const int signal = s_StopSignal;
+        const std::string why = !file.Error().empty() ? file.Error()
+                                : signal != 0         ? fmt::format("stopped by {}", SignalName(signal))
+                                                      : error;
+        fmt::print(stderr, "{}fusebolt-sweep: {}; {}\n", progress.Clear(), why, WhatIsIn(file, plan));
+        return file.Error().empty() && signal != 0 ? 128 + signal : 1;
+    }
+    if (!file.Finish(error))
+    {
+        fmt::print(stderr, "fusebolt-sweep: {}; {}\n", error, WhatIsIn(file, plan));
         return 1;
     }
-    std::error_code renameError;
-    std::filesystem::rename(partial, o.out, renameError);
-    if (renameError)
-    {
-        fmt::print(stderr, "fusebolt-sweep: cannot move {} to {}: {}\n", partial, o.out,
-                   renameError.message());
-        return 1;
-    }
-    fmt::print(stderr, "fusebolt-sweep: {} runs in {} written to {}{}\n", jobs.size(), Duration(seconds),
-               o.out, errors ? fmt::format(", {} of them could not be played", errors) : "");
-    return errors ? 1 : 0;
+    std::string failed;
+    if (errors > 0)
+        failed += fmt::format(", {} of them could not be played", errors);
+    if (timeouts > 0)
+        failed += fmt::format(", {} {} stopped at the {} s cap on the clock", timeouts,
+                              timeouts == 1 ? "was" : "were", o.runTimeout);
+    fmt::print(stderr, "fusebolt-sweep: {} runs in {} written to {}{}\n", plan.Count(),
+               Duration(progress.Seconds()), o.out, failed);
+    return errors + timeouts > 0 ? 1 : 0;
 }
 } // namespace
 
@@ -279,6 +573,11 @@ int main(int argc, char** argv)
         fmt::print(stderr, "fusebolt-sweep: {}\n", error);
         fmt::print(stderr, fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
         return 2;
+    }
+    if (options.help)
+    {
+        fmt::print(fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
+        return 0;
     }
     if (options.worker)
         return fusebolt_sim::RunSweepWorker(options.setup);

@@ -3,6 +3,8 @@
 
 #include "app/sim/PlayerModel.h"
 
+#include <fmt/core.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -76,6 +78,21 @@ bool SweepJob::FromLine(const std::string& line, SweepJob& job)
         return false;
     job = {std::stoi(level), value, model};
     return true;
+}
+
+SweepJob SweepPlan::At(std::uint64_t index) const
+{
+    const std::uint64_t perLevel = models.size() * seeds;
+    const std::uint64_t inLevel = index % perLevel;
+    return {levels[index / perLevel], firstSeed + inLevel % seeds, models[inLevel / seeds]};
+}
+
+nlohmann::ordered_json SweepTimeoutLine(const SweepJob& job, double seconds)
+{
+    nlohmann::ordered_json line = JobJson(job);
+    line["outcome"] = "timeout";
+    line["error"] = fmt::format("the run took longer than {:g} s on the clock and was stopped", seconds);
+    return line;
 }
 
 nlohmann::ordered_json SweepErrorLine(const SweepJob& job, const std::string& error)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fusebolt_sim
 {
@@ -22,6 +23,20 @@ struct SweepJob
     std::string ToLine() const;
     // False when the line is not of that form.
     static bool FromLine(const std::string& line, SweepJob& job);
+};
+
+// The runs of a sweep in their fixed order: level by level, within a level model by model, within a model
+// seed by seed. A run is worked out from its place in that order, so a plan of billions of runs takes no
+// memory. The command line's ranges keep Count() far below 2^64.
+struct SweepPlan
+{
+    std::vector<int> levels;
+    std::vector<std::string> models;
+    std::uint64_t seeds = 0; // per level and model
+    std::uint64_t firstSeed = 1;
+
+    std::uint64_t Count() const { return levels.size() * models.size() * seeds; }
+    SweepJob At(std::uint64_t index) const; // index < Count()
 };
 
 struct SweepSetup
@@ -61,4 +76,6 @@ nlohmann::ordered_json PlaySweepJob(const SweepJob& job, const SweepSetup& setup
 nlohmann::ordered_json SweepLine(const SweepJob& job, const LevelResult& result, bool inOrder = false);
 // The line for a run that could not be played.
 nlohmann::ordered_json SweepErrorLine(const SweepJob& job, const std::string& error);
+// The line for a run stopped because it took longer than `seconds` on the clock.
+nlohmann::ordered_json SweepTimeoutLine(const SweepJob& job, double seconds);
 } // namespace fusebolt_sim

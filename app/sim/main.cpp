@@ -23,11 +23,13 @@ using fusebolt_sim::BadValue;
 using fusebolt_sim::ParseNumber;
 
 const char* kUsage =
-    "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record FILE]\n"
+    "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record "
+    "FILE]\n"
     "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
-    "                    [--trace FILE]\n"
+    "                    [--trace FILE] [--help]\n"
     "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
     "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n"
+    "  --help       prints this and exits.\n"
     "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
 
 struct Options
@@ -39,6 +41,7 @@ struct Options
     std::string traceFile;
     bool json = false;
     bool verbose = false;
+    bool help = false;
 };
 
 // One clear line on failure, naming the option and, where one was given, its value.
@@ -58,9 +61,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
             o.verbose = true;
             continue;
         }
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames" ||
-                                arg == "--data-dir" || arg == "--content" || arg == "--input" ||
-                                arg == "--record" || arg == "--report" || arg == "--trace";
+        if (arg == "--help" || arg == "-h")
+        {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" ||
+                                arg == "--frames" || arg == "--data-dir" || arg == "--content" ||
+                                arg == "--input" || arg == "--record" || arg == "--report" ||
+                                arg == "--trace";
         if (!takesValue)
             return error = "unknown option " + platform::Quote(arg), false;
         if (i + 1 >= argc)
@@ -91,7 +100,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error)
         }
         // An empty path would quietly mean "the default" (or the working folder): always a mistake.
         else if (v.empty())
-            return error = BadValue(arg, v, arg == "--data-dir" || arg == "--content" ? "a folder" : "a file"),
+            return error =
+                       BadValue(arg, v, arg == "--data-dir" || arg == "--content" ? "a folder" : "a file"),
                    false;
         else if (arg == "--data-dir")
             o.dataDir = v;
@@ -119,6 +129,11 @@ int main(int argc, char** argv)
         fmt::print(stderr, "fusebolt-sim: {}\n{}", error, kUsage);
         return 2;
     }
+    if (options.help)
+    {
+        fmt::print("{}", kUsage);
+        return 0;
+    }
     if (!options.verbose)
         platform::Log::SetDebugEnabled(false);
 
@@ -135,7 +150,8 @@ int main(int argc, char** argv)
         auto script = platform::InputScript::Load(options.inputFile, problems);
         if (!problems.empty() || !script)
         {
-            fmt::print(stderr, "fusebolt-sim: {}\n", problems.empty() ? "cannot read " + options.inputFile : problems[0]);
+            fmt::print(stderr, "fusebolt-sim: {}\n",
+                       problems.empty() ? "cannot read " + options.inputFile : problems[0]);
             return 1;
         }
         options.sim.input = std::move(*script);
@@ -146,7 +162,8 @@ int main(int argc, char** argv)
     std::error_code folderCheck;
     if (options.sim.record && std::filesystem::is_directory(options.recordFile, folderCheck))
     {
-        fmt::print(stderr, "fusebolt-sim: {}: is a directory, not a file to record into\n", options.recordFile);
+        fmt::print(stderr, "fusebolt-sim: {}: is a directory, not a file to record into\n",
+                   options.recordFile);
         return 1;
     }
 
@@ -154,7 +171,8 @@ int main(int argc, char** argv)
     std::vector<std::string> problems;
     if (!session.Start(problems))
     {
-        fmt::print(stderr, "fusebolt-sim: {}\n", problems.empty() ? "the content cannot be played" : problems[0]);
+        fmt::print(stderr, "fusebolt-sim: {}\n",
+                   problems.empty() ? "the content cannot be played" : problems[0]);
         return 1;
     }
     session.Run();
