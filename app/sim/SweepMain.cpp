@@ -4,6 +4,8 @@
 #include "app/sim/PlayerModel.h"
 #include "app/sim/SweepPool.h"
 
+#include "platform/storage/DurableFile.h"
+
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -284,19 +286,8 @@ public:
         if (!m_Error.empty())
             return false;
         size_t written = 0;
-        while (written < m_Buffer.size())
-        {
-            const ssize_t n = ::write(m_Fd, m_Buffer.data() + written, m_Buffer.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                m_Error =
-                    fmt::format("cannot write {}: {}", m_Partial, std::strerror(n < 0 ? errno : ENOSPC));
-                break;
-            }
-            written += static_cast<size_t>(n);
-        }
+        if (const int error = platform::WriteAll(m_Fd, m_Buffer, &written))
+            m_Error = fmt::format("cannot write {}: {}", m_Partial, platform::ErrorText(error));
         // Whole lines only: what was written past the last full line is cut off again.
         size_t whole = m_Buffer.size();
         if (written < m_Buffer.size())

@@ -3,6 +3,7 @@
 
 #include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
+#include "platform/storage/DurableFile.h"
 
 #include <fmt/core.h>
 
@@ -62,21 +63,6 @@ template <class F> void TakeLines(std::string& text, const char* bytes, size_t c
         text.erase(0, eol + 1);
         each(std::move(line));
     }
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size())
-    {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void CloseAll(std::initializer_list<int> fds)
@@ -388,7 +374,7 @@ private:
         if (m_NextJob >= m_Total)
             return;
         // A worker that is gone refuses the line; its end is seen on the read side and the run stays next.
-        if (!WriteAll(w.toWorker, m_Plan.At(m_NextJob).ToLine() + "\n"))
+        if (platform::WriteAll(w.toWorker, m_Plan.At(m_NextJob).ToLine() + "\n") != 0)
             return;
         w.job = m_NextJob++;
         w.since = Clock::now();
