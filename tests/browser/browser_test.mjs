@@ -444,6 +444,23 @@ try {
           await p.waitForTimeout(100);
         }
       }
+      // The browser drops the database under the page (site data cleared, storage lost) and closes the page's
+      // connection: the next write opens a new one and puts back everything the page holds.
+      const cdp = await fresh.newCDPSession(p);
+      await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+      await p.waitForTimeout(500);
+      await probe(++n);
+      await waitFor(p, (s) => s.storage === "ok" && s.saves > 0, "the save after the database went");
+      for (const until = Date.now() + 30000; ;) {
+        const records = new Map(await storedRecords(p));
+        const kept = records.get("/data/probe.txt");
+        if (kept && kept.text === String(n) && records.has("/data/settings.json") &&
+          (records.get("/data/analytics-a.jsonl")?.text || "").includes("level_start")) break;
+        expect(Date.now() < until, `after the database went IndexedDB holds ${JSON.stringify([...records])}, ` +
+          `storage ${(await status(p)).storage}`);
+        await p.waitForTimeout(100);
+      }
+
       const before = await status(p);
       await p.reload();
       await p.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
