@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace web
 {
@@ -18,6 +19,10 @@ struct WebOptions
     std::string fontFile = "/fonts/DejaVuSans.ttf";
 };
 
-// Reads --level N, --seed S, --autoplay, --levels K; false with one clear line in `error`.
-bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& error);
+// Reads --level N, --seed S, --levels K and --autoplay V, where V is 1, true or yes (on) or 0, false or no
+// (off), in any letter case. False with one clear line in `error` for a word it cannot use. An --autoplay
+// value it does not know is left out with a line in `ignored`, and the other options still count: a player
+// who mistypes it still gets the level and seed asked for.
+bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& error,
+                     std::vector<std::string>& ignored);
 } // namespace web

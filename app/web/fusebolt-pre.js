@@ -7,12 +7,12 @@
   const DATA = "/data";
   const $ = (id) => document.getElementById(id);
 
-  // ---- Options from the address: ?level=N&seed=S&autoplay=1&levels=K
+  // ---- Options from the address: ?level=N&seed=S&autoplay=1&levels=K (the game checks their values)
   const query = new URLSearchParams(location.search);
   const args = [];
   for (const name of ["level", "seed", "levels"])
     if (query.has(name)) args.push("--" + name, query.get(name));
-  if (query.get("autoplay") === "1") args.push("--autoplay");
+  if (query.has("autoplay")) args.push("--autoplay", query.get("autoplay")); // the game says what it takes
   Module["arguments"] = args;
 
   // ---- Notices and messages
@@ -80,16 +80,147 @@
   };
 
   // ---- The data folder in IndexedDB
-  // "ok", "refused" (private mode, blocked or no IndexedDB: the game plays from memory) or "failing" (a
-  // save failed, e.g. the quota is full; each later write tries again).
+  // emscripten's IDBFS keeps it in the database "/data", one record per file ({timestamp, mode, contents}) or
+  // folder ({timestamp, mode}) keyed by its path, and copies it whole in either direction (syncfs). Around it:
+  // - Loading: before the copy into memory, every record that is not a sound file or folder of the data folder
+  //   is set aside (below), so one damaged record can neither stop the load nor land outside the folder.
+  // - Saving: after every write of the game's stores. A save that fails, is cancelled or never answers is
+  //   told once, the game plays on, and the next write (or a retry a little later) saves everything again;
+  //   what IndexedDB already held stays as it was until a save succeeds.
+  //
+  // Module.fuseboltStorage: "ok", "refused" (private mode, blocked or no IndexedDB: the game plays from
+  // memory and never saves, so nothing stored is replaced by a half-loaded folder) or "failing" (the last
+  // save failed; each later write tries again).
   Module["fuseboltStorage"] = "ok";
   const refusedText = "This browser does not let Fusebolt keep your progress (storage is blocked or full). " +
     "You can play on; progress is kept until the page closes.";
+  const failingText = "Fusebolt could not save your progress (the browser's storage is full or blocked). " +
+    "You can play on; it tries again with the next save.";
+  const damagedText = "Part of Fusebolt's saved data was damaged and could not be used. It was set aside, " +
+    "and the game goes on with the rest.";
+  const LOAD_WAIT_MS = 4000;
+  const SAVE_WAIT_MS = 10000;
+  const RETRY_MS = [2000, 5000, 15000, 60000];
+  let mount = null;
+
+  // IDBFS's own connection (it keeps one per folder), watched for what its callbacks do not report.
+  const watched = new WeakSet();
+  function connect(callback) {
+    IDBFS.getDB(DATA, (error, db) => {
+      if (error || !db) return callback(error || new Error("IndexedDB gave no database"));
+      if (!watched.has(db)) {
+        watched.add(db);
+        // IDBFS waits forever for a transaction that the browser aborts (a full quota does): the abort and
+        // its requests' errors bubble up to the connection, where the save under way hears them.
+        db.addEventListener("error", (event) => saveTrouble(event.target.error));
+        db.addEventListener("abort", (event) => saveTrouble(event.target.error || new Error("the save was cancelled"), true));
+        // The browser closed it (site data cleared, storage lost): the next save opens a new one.
+        db.addEventListener("close", () => forget(db));
+      }
+      callback(null, db);
+    });
+  }
+  function forget(db) {
+    if (!db || IDBFS.dbs[DATA] !== db) return;
+    delete IDBFS.dbs[DATA];
+    try {
+      db.close();
+    } catch (e) {
+      // already closed
+    }
+  }
+
+  // Why a record cannot be loaded as a file or folder of the data folder, or "" when it can. `folders` holds
+  // the folders already found sound (records come in key order, so a folder before what it holds).
+  const FILE_NAMES = new Set(["settings.json", "analytics-a.jsonl", "attribution-b.jsonl"]); // the stores' files
+  function describe(value) {
+    if (value === null || value === undefined) return String(value);
+    if (Array.isArray(value)) return "a list";
+    if (typeof value === "object") return Object.prototype.toString.call(value).slice(8, -1) + " object";
+    return "a " + typeof value;
+  }
+  function isPlainPath(key) {
+    if (typeof key !== "string" || !key.startsWith(DATA + "/")) return false;
+    return key.slice(DATA.length + 1).split("/").every((part) => part !== "" && part !== "." && part !== ".." &&
+      !part.includes("\0"));
+  }
+  function recordProblem(key, value, folders) {
+    if (!isPlainPath(key)) return "its name is not a path inside the data folder";
+    if (!folders.has(key.slice(0, key.lastIndexOf("/")))) return "it lies in a folder that is not kept";
+    if (value === null || typeof value !== "object" || Array.isArray(value))
+      return `it holds ${describe(value)} instead of a file or a folder`;
+    if (!(value.timestamp instanceof Date) || isNaN(value.timestamp.getTime()))
+      return `its time stamp is ${describe(value.timestamp)}, not a time`;
+    if (!Number.isInteger(value.mode)) return `its mode is ${describe(value.mode)}, not a number`;
+    if (FS.isDir(value.mode))
+      return FILE_NAMES.has(key.slice(DATA.length + 1)) ? "it is marked as a folder where the game keeps a file" : "";
+    if (!FS.isFile(value.mode)) return "it is marked as neither a file nor a folder";
+    // Bytes as IDBFS stores them: a Uint8Array, or an Int8Array for what the game wrote from its heap.
+    const contents = value.contents;
+    if (!ArrayBuffer.isView(contents) || contents.BYTES_PER_ELEMENT !== 1)
+      return `its contents are ${describe(contents)}, not bytes`;
+    return "";
+  }
+  // A record set aside on an earlier visit: IDBFS never sees it (it has no time stamp to be listed by).
+  const isSetAside = (key, value) => typeof key === "string" && /\.damaged-\d+$/.test(key) && value !== null &&
+    typeof value === "object" && "damagedRecord" in value;
+
+  // Moves every damaged record to "<its path>.damaged-N" (N the first number free), wrapped with the reason,
+  // in one transaction with the removal of the old key: it is kept for a look, never loaded, never lost.
+  function setAsideDamaged(callback) {
+    connect((error, db) => {
+      if (error) return callback(error);
+      let transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      } catch (e) {
+        return callback(e);
+      }
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      const records = [];
+      const moved = [];
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (cursor) {
+          records.push({ key: cursor.primaryKey, value: cursor.value });
+          cursor.continue();
+          return;
+        }
+        // NOTE: emscripten's minifier drops destructuring in a for-of head: records are taken apart by hand.
+        const keys = new Set(records.map((record) => String(record.key)));
+        const folders = new Set([DATA]);
+        for (const record of records) {
+          const key = record.key;
+          const value = record.value;
+          if (isSetAside(key, value)) continue;
+          const problem = recordProblem(key, value, folders);
+          if (!problem) {
+            if (FS.isDir(value.mode)) folders.add(key);
+            continue;
+          }
+          const base = isPlainPath(key) ? key : DATA + "/misplaced";
+          let aside = "";
+          for (let n = 1; !aside || keys.has(aside); ++n) aside = `${base}.damaged-${n}`;
+          keys.add(aside);
+          store.put({ damagedRecord: value, key: key, problem: problem, setAsideAt: new Date().toISOString() }, aside);
+          store.delete(key);
+          moved.push(`fusebolt: the saved record ${JSON.stringify(key)} is damaged (${problem}); it was set aside ` +
+            `as ${JSON.stringify(aside)} and the game goes on without it`);
+        }
+      };
+      transaction.oncomplete = () => {
+        for (const line of moved) console.warn(line);
+        if (moved.length) notice(damagedText, 10);
+        callback(null);
+      };
+      transaction.onabort = () => callback(transaction.error || new Error("setting damaged records aside failed"));
+    });
+  }
 
   function loadData() {
     FS.mkdir(DATA);
     try {
-      FS.mount(IDBFS, {}, DATA);
+      mount = FS.mount(IDBFS, {}, DATA).mount;
     } catch (e) {
       refuse(e);
       return;
@@ -103,12 +234,16 @@
       Module["removeRunDependency"]("fusebolt-data");
     };
     // A browser that never answers (some private modes) must not keep the game from starting.
-    setTimeout(() => finish(new Error("IndexedDB did not answer")), 4000);
-    try {
-      FS.syncfs(true, finish);
-    } catch (e) {
-      finish(e);
-    }
+    setTimeout(() => finish(new Error("IndexedDB did not answer")), LOAD_WAIT_MS);
+    setAsideDamaged((error) => {
+      if (error) return finish(error);
+      if (settled) return; // the game already plays from memory: a late copy would write under it
+      try {
+        IDBFS.syncfs(mount, true, finish);
+      } catch (e) {
+        finish(e);
+      }
+    });
   }
 
   function refuse(error) {
@@ -117,33 +252,67 @@
     notice(refusedText, 10);
   }
 
-  let saving = false;
-  let again = false;
-  // Called by the game after each settings write and journal append (and when the page is hidden).
-  Module["fuseboltStorageWritten"] = function () {
+  let saving = null; // the save under way: { error, timer, done }
+  let again = false; // a write came while it ran: one more save once it is done
+  let retryTimer = 0;
+  let retries = 0;
+
+  // Called by the game after each settings write and journal append (and when the page is hidden). Never
+  // throws: the game calls it from inside its stores' writes.
+  function save() {
     if (Module["fuseboltStorage"] === "refused") return;
     if (saving) {
-      again = true; // one more save once this one is done: nothing written in between is left out
+      again = true;
       return;
     }
-    saving = true;
     again = false;
-    FS.syncfs(false, (error) => {
-      saving = false;
-      if (error) {
-        if (Module["fuseboltStorage"] !== "failing") {
-          console.warn("fusebolt: saving failed:", error);
-          notice(refusedText, 10);
-        }
-        Module["fuseboltStorage"] = "failing";
-      } else if (Module["fuseboltStorage"] === "failing") {
-        Module["fuseboltStorage"] = "ok";
+    clearTimeout(retryTimer);
+    const attempt = { error: null, timer: 0, done: false };
+    saving = attempt;
+    attempt.timer = setTimeout(() => saved(attempt, new Error("IndexedDB did not answer the save")), SAVE_WAIT_MS);
+    try {
+      connect((error) => {
+        if (error) return saved(attempt, error);
+        IDBFS.syncfs(mount, false, (syncError) => saved(attempt, syncError));
+      });
+    } catch (e) {
+      saved(attempt, e);
+    }
+  }
+  function saveTrouble(error, cancelled) {
+    if (!saving) return;
+    saving.error = saving.error || error;
+    if (cancelled) saved(saving, saving.error);
+  }
+  function saved(attempt, error) {
+    if (attempt.done) return; // a save given up on that answers late
+    attempt.done = true;
+    clearTimeout(attempt.timer);
+    if (saving === attempt) saving = null;
+    error = error || attempt.error;
+    Module["fuseboltSaves"] = (Module["fuseboltSaves"] || 0) + 1;
+    if (error) {
+      forget(IDBFS.dbs[DATA]); // a broken connection is not used again
+      if (Module["fuseboltStorage"] !== "failing") {
+        console.warn("fusebolt: saving failed:", error);
+        notice(failingText, 10);
       }
-      Module["fuseboltSaves"] = (Module["fuseboltSaves"] || 0) + 1;
-      if (again) Module["fuseboltStorageWritten"]();
-    });
-  };
-  addEventListener("pagehide", () => Module["fuseboltStorageWritten"]());
+      Module["fuseboltStorage"] = "failing";
+      // Nothing else may write for a while: what is unsaved goes on its own, a little later each time.
+      clearTimeout(retryTimer);
+      retryTimer = setTimeout(save, RETRY_MS[Math.min(retries++, RETRY_MS.length - 1)]);
+    } else {
+      if (Module["fuseboltStorage"] === "failing") {
+        console.log("fusebolt: saving works again");
+        notice("Your progress is saved again.", 3);
+      }
+      Module["fuseboltStorage"] = "ok";
+      retries = 0;
+    }
+    if (again) save();
+  }
+  Module["fuseboltStorageWritten"] = save;
+  addEventListener("pagehide", save);
 
   Module["preRun"] = (Module["preRun"] || []).concat([loadData]);
 

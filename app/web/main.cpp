@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Tells the page that the game cannot start, in words a player can read.
 EM_JS(void, fusebolt_page_fatal, (const char* text), {
@@ -45,7 +46,11 @@ int main(int argc, char** argv)
 {
     web::WebOptions options;
     std::string error;
-    if (!web::ParseWebOptions(argc, argv, options, error))
+    std::vector<std::string> ignored;
+    const bool understood = web::ParseWebOptions(argc, argv, options, error, ignored);
+    for (const std::string& line : ignored)
+        fmt::print(stderr, "fusebolt-web: {}\n", line);
+    if (!understood)
     {
         fmt::print(stderr, "fusebolt-web: {}\n", error);
         options = web::WebOptions{}; // a bad address still opens the game, from the start

@@ -1,7 +1,8 @@
 // The browser build played as a player would, in headless Chromium with a touch screen and a phone's
 // viewport: the page draws, a tap on PLAY starts the run, a drag steers, a resize reaches the game, the
 // autoplayer's report equals the native fusebolt-sim's, progress survives a reload, a page without storage
-// still plays, and a lost WebGL context comes back.
+// still plays, a damaged stored record is set aside while saving goes on, a failing save is told once and
+// made good by a later one, the address's autoplay values are read, and a lost WebGL context comes back.
 //
 // Usage: node browser_test.mjs --site DIR --native-sim PROGRAM [--shots DIR] [--chromium PATH]
 // Exit code 77 (a skip for ctest) when Chromium or playwright-core is missing.
@@ -132,6 +133,74 @@ function nativeReport(level, runSeed) {
   return JSON.parse(out);
 }
 
+
+// ---- The data folder in IndexedDB as the page keeps it: database "/data", store "FILE_DATA", one record per
+// file ({timestamp, mode, contents}) or folder ({timestamp, mode}) keyed by its path
+const FILE_MODE = 0o100666;
+const FOLDER_MODE = 0o40777;
+
+// Puts records into a fresh context's data folder before the game's page first opens there. Each value is an
+// expression evaluated in the page, where file(text) makes a sound file record.
+async function plant(context, records) {
+  const p = await context.newPage();
+  await p.goto(url + "manifest.webmanifest"); // the page's origin, without the game
+  await p.evaluate(async ({ records, fileMode }) => {
+    const file = (text) => ({ timestamp: new Date(), mode: fileMode, contents: new TextEncoder().encode(text) });
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open("/data", 21);
+      request.onupgradeneeded = () =>
+        request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise((resolve, reject) => {
+      const transaction = db.transaction("FILE_DATA", "readwrite");
+      for (const [key, value] of records)
+        transaction.objectStore("FILE_DATA").put(new Function("file", `return (${value});`)(file), key);
+      transaction.oncomplete = resolve;
+      transaction.onabort = () => reject(transaction.error);
+    });
+    db.close();
+  }, { records, fileMode: FILE_MODE });
+  await p.close();
+}
+
+// Every record of the data folder: [key, {text} for a file, {folder: true} for a folder, else {other: what}].
+function storedRecords(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open("/data");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const found = [];
+      const cursor = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").openCursor();
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+          db.close();
+          resolve(found);
+          return;
+        }
+        const v = at.value;
+        found.push([String(at.key), v && ArrayBuffer.isView(v.contents) ? { text: new TextDecoder().decode(v.contents) }
+          : v && v.mode && Module.FS.isDir(v.mode) ? { folder: true } : { other: Object.prototype.toString.call(v) }]);
+        at.continue();
+      };
+    };
+  }));
+}
+
+// Writes progress as the game's store would and tells the page, as the store's listener does.
+async function saveProgress(page, values) {
+  const saves = await page.evaluate((text) => {
+    Module.FS.writeFile("/data/settings.json", text);
+    Module.fuseboltStorageWritten();
+    return Module.fuseboltSaves || 0;
+  }, JSON.stringify(values));
+  return page.waitForFunction((before) => Module.fuseboltSaves > before, saves, { timeout: 30000 });
+}
+
 // ---- The checks
 const { server, url } = await serve();
 if (shots) fs.mkdirSync(shots, { recursive: true });
@@ -252,6 +321,175 @@ try {
     await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
     await waitFor(p, (t) => t.player && t.player[0] > 1, "the runner to run without storage");
     await refused.close();
+  });
+
+  // Damaged records as a browser, an extension or an older page may leave them. Each is set aside under a new
+  // key, the rest of the folder loads, and saving goes on.
+  const firstLaunch = { CurenetLevel: 1, TotalScore: 0, Level: 1, LevelFake: 1 };
+  const journalLine = '{"event":"planted"}\n';
+  const damaged = [
+    { name: "null", value: "null" },
+    { name: "a number", value: "42" },
+    { name: "a string", value: JSON.stringify('{"CurenetLevel": 9}') },
+    { name: "contents that are null", value: `{ timestamp: new Date(), mode: ${FILE_MODE}, contents: null }` },
+    { name: "contents that are a number", value: `{ timestamp: new Date(), mode: ${FILE_MODE}, contents: 7 }` },
+    { name: "a folder's mode on the settings file", value: `{ ...file('{"CurenetLevel": 9}'), mode: ${FOLDER_MODE} }` },
+    { name: "no contents", value: `{ timestamp: new Date(), mode: ${FILE_MODE} }` },
+    { name: "no mode", value: `{ timestamp: new Date(), contents: new Uint8Array(4) }` },
+    { name: "a time stamp that is not a time", value: `{ ...file('{"CurenetLevel": 9}'), timestamp: "yesterday" }` },
+    { name: "a damaged journal beside good settings", key: "/data/analytics-a.jsonl", value: "null",
+      also: [["/data/settings.json", `file('{"CurenetLevel": 3, "TotalScore": 40, "Level": 1, "LevelFake": 1}')`]],
+      settings: { CurenetLevel: 3, TotalScore: 40, Level: 1, LevelFake: 1 } },
+    { name: "a name outside the data folder", key: "/data/../fonts/DejaVuSans.ttf", value: "file('not a font')" },
+  ];
+  for (const c of damaged) {
+    await check(`a stored entry with ${c.name} is set aside, the rest loads and saving goes on`, async () => {
+      const fresh = await browser.newContext(phone);
+      try {
+        const key = c.key || "/data/settings.json";
+        await plant(fresh, [[key, c.value], ...(c.also || []),
+          ["/data/attribution-b.jsonl", `file(${JSON.stringify(journalLine)})`]]);
+        const p = await open(fresh, url);
+        const s = await status(p);
+        expect(s.storage === "ok", `storage is ${s.storage}`);
+        const told = p.gameLines.filter((line) => line.includes(JSON.stringify(key)) && line.includes("set aside"));
+        expect(told.length === 1, `${told.length} console lines about ${key}: ${p.gameLines.join(" | ")}`);
+        expect(isDeepStrictEqual(s.settings, c.settings || firstLaunch), `settings ${JSON.stringify(s.settings)}`);
+        const journal = await p.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/attribution-b.jsonl")));
+        expect(journal.startsWith(journalLine), `the good journal came back as ${JSON.stringify(journal)}`);
+
+        const progress = { CurenetLevel: 7, Level: 1, LevelFake: 1, TotalScore: 123 };
+        await saveProgress(p, progress);
+        const until = Date.now() + 30000;
+        let records;
+        for (;;) {
+          records = new Map(await storedRecords(p));
+          const saved = records.get("/data/settings.json");
+          if (saved && saved.text && JSON.parse(saved.text).CurenetLevel === 7) break;
+          expect(Date.now() < until, `the save never reached IndexedDB: ${JSON.stringify([...records])}, ` +
+            `storage ${(await status(p)).storage}`);
+          await p.waitForTimeout(100);
+        }
+        const aside = [...records.keys()].filter((k) => k.includes(".damaged-"));
+        expect(aside.length === 1 && !records.get(aside[0]).text, `set aside: ${JSON.stringify([...records])}`);
+
+        await p.reload();
+        await p.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
+        const again = await status(p);
+        expect(again.storage === "ok" && isDeepStrictEqual(again.settings, progress),
+          `after the reload: storage ${again.storage}, settings ${JSON.stringify(again.settings)}`);
+      } finally {
+        await fresh.close();
+      }
+    });
+  }
+
+  await check("a save the browser's storage fails is told once, the game plays on, and a later write saves it all", async () => {
+    const fresh = await browser.newContext(phone);
+    try {
+      const p = await open(fresh, url);
+      await p.waitForFunction(() => Module.fuseboltSaves > 0 && Module.fuseboltStorage === "ok");
+      // The ways a browser's IndexedDB fails a write, switched on and off by window.fuseboltBreak.
+      await p.evaluate(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          if (window.fuseboltBreak === "refuse") throw new DOMException("the quota is used up", "QuotaExceededError");
+          const request = put.apply(this, args);
+          if (window.fuseboltBreak === "abort") this.transaction.abort(); // as a full disk aborts the commit
+          return request;
+        };
+        const openKeyCursor = IDBIndex.prototype.openKeyCursor;
+        IDBIndex.prototype.openKeyCursor = function (...args) {
+          return window.fuseboltBreak === "hang" ? {} : openKeyCursor.apply(this, args); // never answers
+        };
+      });
+      const failedLines = () => p.gameLines.filter((line) => line.includes("saving failed")).length;
+      const probe = (n) => p.evaluate((text) => {
+        Module.FS.writeFile("/data/probe.txt", text);
+        Module.fuseboltStorageWritten();
+      }, String(n));
+      let n = 0;
+      for (const how of ["abort", "refuse", "hang"]) {
+        ++n;
+        const linesBefore = failedLines();
+        await p.evaluate((h) => { window.fuseboltBreak = h; }, how);
+        if (n === 1) {
+          // The game's own write, through its store's listener: the run's level_start reaches the journal.
+          const menu = await waitFor(p, (s) => s.buttons.length > 0, "the menu's play button");
+          await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
+        } else {
+          await probe(`${n} failing`);
+        }
+        await waitFor(p, (s) => s.storage === "failing", `${how}: the page to see the save fail`, 40000);
+        expect(await p.locator("#notice").isVisible(), `${how}: the player was not told`);
+        const before = await status(p);
+        await probe(`${n} still failing`);
+        await p.waitForTimeout(1500);
+        expect(failedLines() === linesBefore + 1, `${how}: ${failedLines() - linesBefore} lines about the failure`);
+        const after = await status(p);
+        // The game goes on: it steps, and the run the failing write came from goes on running.
+        expect(after.steps > before.steps && (n > 1 || after.player[0] > before.player[0]),
+          `${how}: the game stopped: ${before.steps} -> ${after.steps} steps, x ${before.player[0]} -> ${after.player[0]}`);
+
+        await p.evaluate(() => { window.fuseboltBreak = ""; });
+        await probe(n);
+        await waitFor(p, (s) => s.storage === "ok", `${how}: a later save to succeed`, 40000);
+        const until = Date.now() + 30000;
+        for (;;) {
+          const records = new Map(await storedRecords(p));
+          const kept = records.get("/data/probe.txt");
+          const journal = records.get("/data/analytics-a.jsonl");
+          if (kept && kept.text === String(n) && journal && journal.text.includes("level_start")) break;
+          expect(Date.now() < until, `${how}: IndexedDB holds ${JSON.stringify([...records])}`);
+          await p.waitForTimeout(100);
+        }
+      }
+      // The browser drops the database under the page (site data cleared, storage lost) and closes the page's
+      // connection: the next write opens a new one and puts back everything the page holds.
+      const cdp = await fresh.newCDPSession(p);
+      await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+      await p.waitForTimeout(500);
+      await probe(++n);
+      await waitFor(p, (s) => s.storage === "ok" && s.saves > 0, "the save after the database went");
+      for (const until = Date.now() + 30000; ;) {
+        const records = new Map(await storedRecords(p));
+        const kept = records.get("/data/probe.txt");
+        if (kept && kept.text === String(n) && records.has("/data/settings.json") &&
+          (records.get("/data/analytics-a.jsonl")?.text || "").includes("level_start")) break;
+        expect(Date.now() < until, `after the database went IndexedDB holds ${JSON.stringify([...records])}, ` +
+          `storage ${(await status(p)).storage}`);
+        await p.waitForTimeout(100);
+      }
+
+      const before = await status(p);
+      await p.reload();
+      await p.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
+      const after = await status(p);
+      const kept = await p.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/probe.txt")));
+      expect(kept === String(n) && isDeepStrictEqual(after.settings, before.settings),
+        `after the reload: probe ${kept}, settings ${JSON.stringify(after.settings)} (were ${JSON.stringify(before.settings)})`);
+    } finally {
+      await fresh.close();
+    }
+  });
+
+  await check("?autoplay=yes lets the autoplayer play; a value it does not know is reported and left out", async () => {
+    const fresh = await browser.newContext(phone);
+    try {
+      const yes = await open(fresh, `${url}?autoplay=yes&seed=${seed}`);
+      await waitFor(yes, (s) => s.player && s.player[0] > 1, "the autoplayer to run without a touch", 60000);
+      await yes.close();
+      const maybe = await open(fresh, `${url}?autoplay=maybe&level=1`);
+      const s = await waitFor(maybe, (t) => t.buttons.length > 0, "the menu");
+      expect(maybe.gameLines.some((line) => line.includes('autoplay="maybe"') && line.includes("ignored")),
+        `nothing said about autoplay=maybe: ${maybe.gameLines.join(" | ")}`);
+      expect(s.buildIndex === 1, `the level asked for was dropped: build index ${s.buildIndex}`);
+      await maybe.waitForTimeout(1500);
+      const later = await status(maybe);
+      expect(later.player && later.player[0] < 0.5, `the runner runs without a touch: x ${later.player}`);
+    } finally {
+      await fresh.close();
+    }
   });
 
   await check(`the autoplayer wins level 0 with the native fusebolt-sim's report (seed ${seed})`, async () => {

@@ -8,25 +8,75 @@
 
 namespace
 {
-bool Parse(std::vector<std::string> words, web::WebOptions& options, std::string& error)
+struct Parsed
+{
+    bool understood = false;
+    web::WebOptions options;
+    std::string error;
+    std::vector<std::string> ignored;
+};
+
+Parsed Parse(std::vector<std::string> words)
 {
     words.insert(words.begin(), "fusebolt-web");
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
-    return web::ParseWebOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    Parsed parsed;
+    parsed.understood = web::ParseWebOptions(static_cast<int>(argv.size()), argv.data(), parsed.options,
+                                             parsed.error, parsed.ignored);
+    return parsed;
 }
 
 TEST(WebOptionsTest, ReadsLevelSeedLevelsAndAutoplay)
 {
-    web::WebOptions options;
-    std::string error;
-    ASSERT_TRUE(Parse({"--level", "2", "--seed", "99", "--autoplay", "--levels", "4"}, options, error))
-        << error;
-    EXPECT_EQ(options.level, 2);
-    EXPECT_EQ(options.seed, 99u);
-    EXPECT_TRUE(options.autoplay);
-    EXPECT_EQ(options.levels, 4);
+    const Parsed parsed = Parse({"--level", "2", "--seed", "99", "--autoplay", "1", "--levels", "4"});
+    ASSERT_TRUE(parsed.understood) << parsed.error;
+    EXPECT_EQ(parsed.options.level, 2);
+    EXPECT_EQ(parsed.options.seed, 99u);
+    EXPECT_TRUE(parsed.options.autoplay);
+    EXPECT_EQ(parsed.options.levels, 4);
+    EXPECT_TRUE(parsed.ignored.empty());
+}
+
+TEST(WebOptionsTest, AutoplayTakesTheAddressesWordsForOnAndOff)
+{
+    struct Case
+    {
+        const char* value;
+        bool on;
+    };
+    const Case kCases[] = {{"1", true},  {"true", true},   {"yes", true}, {"Yes", true}, {"TRUE", true},
+                           {"0", false}, {"false", false}, {"no", false}, {"No", false}};
+    for (const Case& c : kCases)
+    {
+        // Off must win over an earlier on: the last word is what the address asked.
+        const Parsed parsed = Parse({"--autoplay", "1", "--autoplay", c.value});
+        ASSERT_TRUE(parsed.understood) << c.value << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.autoplay, c.on) << c.value;
+        EXPECT_TRUE(parsed.ignored.empty()) << c.value << ": " << parsed.ignored.front();
+    }
+}
+
+TEST(WebOptionsTest, AnAutoplayValueItDoesNotKnowIsReportedAndLeavesTheRestStanding)
+{
+    for (const char* value : {"", "2", "on", "yess", "y", "-1", "true "})
+    {
+        const Parsed parsed = Parse({"--level", "3", "--autoplay", value, "--seed", "7"});
+        ASSERT_TRUE(parsed.understood) << '"' << value << "\": " << parsed.error;
+        EXPECT_FALSE(parsed.options.autoplay) << value;
+        EXPECT_EQ(parsed.options.level, 3) << value;
+        EXPECT_EQ(parsed.options.seed, 7u) << value;
+        ASSERT_EQ(parsed.ignored.size(), 1u) << value;
+        const std::string& line = parsed.ignored.front();
+        EXPECT_NE(line.find("autoplay=\"" + std::string(value) + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find("1, true or yes"), std::string::npos) << line;
+    }
+    const Parsed last = Parse({"--autoplay"});
+    ASSERT_TRUE(last.understood) << last.error;
+    EXPECT_FALSE(last.options.autoplay);
+    ASSERT_EQ(last.ignored.size(), 1u);
+    EXPECT_NE(last.ignored.front().find("no value"), std::string::npos) << last.ignored.front();
 }
 
 TEST(WebOptionsTest, RejectsWhatTheAddressCannotMean)
@@ -38,10 +88,9 @@ TEST(WebOptionsTest, RejectsWhatTheAddressCannotMean)
                                                                                 {"--level"},
                                                                                 {"--frames", "9"}})
     {
-        web::WebOptions options;
-        std::string error;
-        EXPECT_FALSE(Parse(words, options, error)) << words[0];
-        EXPECT_NE(error.find(words[0]), std::string::npos) << error;
+        const Parsed parsed = Parse(words);
+        EXPECT_FALSE(parsed.understood) << words[0];
+        EXPECT_NE(parsed.error.find(words[0]), std::string::npos) << parsed.error;
     }
 }
 } // namespace
