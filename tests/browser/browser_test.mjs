@@ -235,8 +235,9 @@ try {
     const play = menu.buttons[0];
     await page.touchscreen.tap(play.x, play.y);
     const start = (await waitFor(page, (s) => s.player && s.player[0] > 0.5, "the runner to run")).player;
-    await page.waitForTimeout(500);
-    const later = await status(page);
+    // Waited for rather than timed: a loaded machine may step the page slowly, never not at all.
+    const later = await waitFor(page, (s) => s.player && s.player[0] > start[0] && s.sound === "on",
+      "the runner to keep running with the sound on", 10000);
     expect(later.player[0] > start[0], `the runner stands still at x ${later.player[0]}`);
     expect(later.sound === "on", `sound is ${later.sound} after the first touch`);
   });
