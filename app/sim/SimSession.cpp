@@ -22,8 +22,9 @@ using Tandrel::Template00::ProgressKeys::TotalScore;
 SimSession::SimSession(const SimConfig& config) : m_Config(config)
 {
     Tandrel::RegisterGameTypes();
-    m_JournalA = std::make_unique<platform::JournalAnalyticsClientA>(config.dataFolder);
-    m_JournalB = std::make_unique<platform::JournalAttributionClientB>(config.dataFolder);
+    m_JournalA = std::make_unique<platform::JournalAnalyticsClientA>(config.dataFolder, config.storeWrites);
+    m_JournalB = std::make_unique<platform::JournalAttributionClientB>(
+        config.dataFolder, platform::JournalFile::Durability::Written, config.storeWrites);
     m_ClientA = std::make_unique<TeeClientA>(*m_JournalA, m_Sent);
     m_ClientB = std::make_unique<TeeClientB>(*m_JournalB, m_Sent);
     platform::RuntimeConfig rc;
@@ -32,6 +33,7 @@ SimSession::SimSession(const SimConfig& config) : m_Config(config)
     rc.dataFolder = config.dataFolder;
     rc.clientA = m_ClientA.get();
     rc.clientB = m_ClientB.get();
+    rc.storeWrites = config.storeWrites;
     m_Runtime = std::make_unique<platform::Runtime>(rc);
     if (config.autoplay)
         m_Autoplayer =

@@ -44,6 +44,8 @@ struct SimConfig
     int levelCounter = 0;
     bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
     bool tracePoses = false; // keep a hash of every object's pose for each frame (Trace())
+    // Told of every write to the data folder's stores (the page syncs its storage); must outlive the session.
+    const platform::StoreWrites* storeWrites = nullptr;
 };
 
 struct LevelResult

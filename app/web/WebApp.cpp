@@ -78,7 +78,6 @@ WebApp::WebApp(WebOptions options) : m_Options(std::move(options))
 
 WebApp::~WebApp()
 {
-    platform::StoreWrites::SetListener({});
     m_Drawer.reset();
     m_Session.reset();
     m_OwnRuntime.reset();
@@ -103,7 +102,7 @@ bool WebApp::Start(std::string& error)
         return false;
     }
     // Every settings write and journal append reaches IndexedDB: the page syncs on each one.
-    platform::StoreWrites::SetListener([](const std::filesystem::path&) { fusebolt_page_storage_written(); });
+    m_StoreWrites.SetListener([](const std::filesystem::path&) { fusebolt_page_storage_written(); });
 
     Tandrel::RegisterGameTypes();
     if (m_Options.autoplay)
@@ -115,6 +114,7 @@ bool WebApp::Start(std::string& error)
         config.contentRoot = m_Options.contentFolder;
         config.autoplay = true;
         config.levels = m_Options.levels;
+        config.storeWrites = &m_StoreWrites;
         m_Session = std::make_unique<fusebolt_sim::SimSession>(config);
     }
     else
@@ -123,6 +123,7 @@ bool WebApp::Start(std::string& error)
         config.seed = m_Options.seed;
         config.contentRoot = m_Options.contentFolder;
         config.dataFolder = data.folder;
+        config.storeWrites = &m_StoreWrites;
         m_OwnRuntime = std::make_unique<platform::Runtime>(config);
     }
     PrepareFeedback();

@@ -15,6 +15,7 @@
 #include "platform/math/Vector2Int.h"
 #include "platform/render/GlesDrawer.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/storage/StoreWrites.h"
 
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,8 @@ private:
     static EM_BOOL OnWebGlContext(int type, const void* reserved, void* app);
 
     WebOptions m_Options;
+    // Before the runtime, which its stores tell of every write.
+    platform::StoreWrites m_StoreWrites;
     // Before the runtime, so it outlives the world that holds it as a service.
     platform::WebHaptics m_Haptics;
     // With the autoplayer: the headless front-end's session, so the page's report is the one fusebolt-sim

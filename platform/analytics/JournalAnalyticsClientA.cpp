@@ -5,8 +5,9 @@
 
 namespace platform
 {
-JournalAnalyticsClientA::JournalAnalyticsClientA(const std::filesystem::path& dataFolder)
-    : m_Journal(dataFolder, kFileName, JournalFile::Durability::Synced)
+JournalAnalyticsClientA::JournalAnalyticsClientA(const std::filesystem::path& dataFolder,
+                                                 const StoreWrites* writes)
+    : m_Journal(dataFolder, kFileName, JournalFile::Durability::Synced, writes)
 {
 }
 

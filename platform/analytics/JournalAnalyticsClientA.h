@@ -18,7 +18,8 @@ class JournalAnalyticsClientA final : public AnalyticsClientA
 public:
     static constexpr const char* kFileName = "analytics-a.jsonl";
 
-    explicit JournalAnalyticsClientA(const std::filesystem::path& dataFolder);
+    // `writes`, when given, is told of every append that reaches the journal.
+    explicit JournalAnalyticsClientA(const std::filesystem::path& dataFolder, const StoreWrites* writes = nullptr);
     // Writes what is still buffered, without a flush line: nothing reported is dropped.
     ~JournalAnalyticsClientA() override;
     JournalAnalyticsClientA(const JournalAnalyticsClientA&) = delete;

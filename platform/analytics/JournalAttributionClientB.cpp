@@ -8,8 +8,9 @@
 namespace platform
 {
 JournalAttributionClientB::JournalAttributionClientB(const std::filesystem::path& dataFolder,
-                                                     JournalFile::Durability durability)
-    : m_Journal(dataFolder, kFileName, durability)
+                                                     JournalFile::Durability durability,
+                                                     const StoreWrites* writes)
+    : m_Journal(dataFolder, kFileName, durability, writes)
 {
 }
 

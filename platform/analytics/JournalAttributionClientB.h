@@ -21,8 +21,10 @@ class JournalAttributionClientB final : public AttributionClientB
 public:
     static constexpr const char* kFileName = "attribution-b.jsonl";
 
+    // `writes`, when given, is told of every append that reaches the journal.
     explicit JournalAttributionClientB(const std::filesystem::path& dataFolder,
-                                       JournalFile::Durability durability = JournalFile::Durability::Written);
+                                       JournalFile::Durability durability = JournalFile::Durability::Written,
+                                       const StoreWrites* writes = nullptr);
     ~JournalAttributionClientB() override;
     JournalAttributionClientB(const JournalAttributionClientB&) = delete;
     JournalAttributionClientB& operator=(const JournalAttributionClientB&) = delete;

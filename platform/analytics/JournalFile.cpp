@@ -16,8 +16,9 @@
 
 namespace platform
 {
-JournalFile::JournalFile(std::filesystem::path folder, std::string fileName, Durability durability)
-    : m_Folder(std::move(folder)), m_Path(m_Folder / fileName), m_Durability(durability)
+JournalFile::JournalFile(std::filesystem::path folder, std::string fileName, Durability durability,
+                         const StoreWrites* writes)
+    : m_Folder(std::move(folder)), m_Path(m_Folder / fileName), m_Durability(durability), m_Writes(writes)
 {
 }
 
@@ -35,8 +36,8 @@ std::size_t JournalFile::Append(std::string_view text)
         return 0;
 
     const std::size_t written = WriteAll(fd.Get(), text);
-    if (written > 0)
-        StoreWrites::Notify(m_Path);
+    if (written > 0 && m_Writes)
+        m_Writes->Notify(m_Path);
     if (written < text.size())
         return written;
 

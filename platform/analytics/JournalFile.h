@@ -9,6 +9,8 @@
 
 namespace platform
 {
+class StoreWrites;
+
 class JournalFile
 {
 public:
@@ -18,7 +20,9 @@ public:
         Synced   // also forced to the storage device (fsync) before Append returns
     };
 
-    JournalFile(std::filesystem::path folder, std::string fileName, Durability durability);
+    // `writes`, when given, is told of every append that reaches the file.
+    JournalFile(std::filesystem::path folder, std::string fileName, Durability durability,
+                const StoreWrites* writes = nullptr);
 
     // Appends the bytes at the end of the file, creating the folder and the file when missing.
     // Returns how many leading bytes reached the file: all of them on success, fewer when a step failed,
@@ -47,6 +51,7 @@ private:
     std::filesystem::path m_Folder;
     std::filesystem::path m_Path;
     Durability m_Durability;
+    const StoreWrites* m_Writes = nullptr;
     std::array<bool, static_cast<std::size_t>(Failure::Count)> m_Reported{};
     bool m_TailChecked = false;  // the file's last line was checked for a crash-torn end
     bool m_FolderSynced = false; // the folder entry of the file is on the device

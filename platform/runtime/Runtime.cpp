@@ -28,7 +28,8 @@ Runtime::Runtime(const RuntimeConfig& config)
     : engine(EngineConfig{config.seed}), input(engine), ui(engine), physics(engine),
       animation(engine, config.contentRoot), effects(engine), cameras(engine),
       audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio"),
-      content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder)
+      content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder),
+      m_StoreWrites(config.storeWrites)
 {
     RegisterPlatformTypes();
     // Every facility takes part in the frame in the order built above; adding twice keeps the first place.
@@ -42,12 +43,13 @@ Runtime::Runtime(const RuntimeConfig& config)
     AttributionClientB* clientB = config.clientB;
     if (!clientA)
     {
-        m_OwnClientA = std::make_unique<JournalAnalyticsClientA>(m_DataFolder);
+        m_OwnClientA = std::make_unique<JournalAnalyticsClientA>(m_DataFolder, m_StoreWrites);
         clientA = m_OwnClientA.get();
     }
     if (!clientB)
     {
-        m_OwnClientB = std::make_unique<JournalAttributionClientB>(m_DataFolder);
+        m_OwnClientB = std::make_unique<JournalAttributionClientB>(m_DataFolder, JournalFile::Durability::Written,
+                                                                  m_StoreWrites);
         clientB = m_OwnClientB.get();
     }
     world.SetService<AnalyticsClientA>(clientA);
@@ -67,7 +69,7 @@ Runtime::~Runtime()
 
 void Runtime::ReopenSettings()
 {
-    settings = std::make_unique<Settings>(m_DataFolder / "settings.json");
+    settings = std::make_unique<Settings>(m_DataFolder / "settings.json", m_StoreWrites);
     engine.GetWorld().SetService<Settings>(settings.get());
 }
 

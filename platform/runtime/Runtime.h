@@ -15,6 +15,7 @@
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/Scenes.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/StoreWrites.h"
 #include "platform/ui/UiSystem.h"
 
 #include <filesystem>
@@ -33,6 +34,9 @@ struct RuntimeConfig
     // Null: journal clients in the data folder. Otherwise these are used (tests pass recording clients).
     AnalyticsClientA* clientA = nullptr;
     AttributionClientB* clientB = nullptr;
+    // Told of every write that reaches the data folder (a browser copies it to its lasting storage); null
+    // tells nobody. It must outlive the runtime.
+    const StoreWrites* storeWrites = nullptr;
 };
 
 class Runtime
@@ -70,6 +74,7 @@ public:
 
 private:
     std::filesystem::path m_DataFolder;
+    const StoreWrites* m_StoreWrites = nullptr;
     std::unique_ptr<AnalyticsClientA> m_OwnClientA;
     std::unique_ptr<AttributionClientB> m_OwnClientB;
     std::optional<Settings::WriteHold> m_WakeHold; // while a scene wakes

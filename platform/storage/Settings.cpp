@@ -99,7 +99,8 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& val
 }
 } // namespace
 
-Settings::Settings(std::filesystem::path file) : m_File(std::move(file))
+Settings::Settings(std::filesystem::path file, const StoreWrites* writes)
+    : m_File(std::move(file)), m_Writes(writes)
 {
     RemoveLeftoverTemporaryFiles(m_File);
     Load();
@@ -271,7 +272,8 @@ bool Settings::Save()
     }
 
     if (outcome.problem.empty() || outcome.replaced)
-        StoreWrites::Notify(m_File);
+        if (m_Writes)
+            m_Writes->Notify(m_File);
     if (outcome.problem.empty())
     {
         m_LastWriteFailure.clear();

@@ -9,6 +9,8 @@
 
 namespace platform
 {
+class StoreWrites;
+
 // Reads and writes are synchronous and main-thread only; a value written reads back at once.
 //
 // The file is loaded when the store is made. A missing file is an empty store. A corrupt file (bad JSON,
@@ -26,7 +28,8 @@ namespace platform
 class Settings
 {
 public:
-    explicit Settings(std::filesystem::path file);
+    // `writes`, when given, is told of every write that reaches the file.
+    explicit Settings(std::filesystem::path file, const StoreWrites* writes = nullptr);
 
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -80,6 +83,7 @@ private:
     void ReportWriteFailure(const std::string& reason);
 
     std::filesystem::path m_File;
+    const StoreWrites* m_Writes = nullptr;
     std::map<std::string, int> m_Values; // sorted, so the file's key order never depends on write order
     bool m_Saved = true;
     std::string m_LastWriteFailure; // the failure already reported; empty once a write succeeds

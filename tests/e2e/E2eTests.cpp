@@ -29,13 +29,14 @@ TEST_F(E2eTest, AFirstLaunchStoresItsSettingsWithOneWrite)
 {
     // Several components set up keys as the first scene wakes; the file is replaced once for all of them.
     int settingsWrites = 0;
-    platform::StoreWrites::SetListener([&](const std::filesystem::path& file) {
+    const platform::StoreWrites writes([&](const std::filesystem::path& file) {
         settingsWrites += file.filename() == "settings.json";
     });
-    SimSession session(Config(0, 7));
+    SimConfig config = Config(0, 7);
+    config.storeWrites = &writes;
+    SimSession session(config);
     std::vector<std::string> problems;
     const bool started = session.Start(problems);
-    platform::StoreWrites::SetListener({});
     ASSERT_TRUE(started) << ::testing::PrintToString(problems);
     EXPECT_EQ(settingsWrites, 1);
     for (const char* key : {"Level", "LevelFake", "CurenetLevel"})

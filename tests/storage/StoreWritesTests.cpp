@@ -18,20 +18,15 @@ using platform::StoreWrites;
 class StoreWritesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        StoreWrites::SetListener([this](const fs::path& file) { m_Written.push_back(file); });
-    }
-    void TearDown() override { StoreWrites::SetListener({}); }
-
     fusebolt_test::TempFolder m_Folder;
     std::vector<fs::path> m_Written;
+    StoreWrites m_Writes{[this](const fs::path& file) { m_Written.push_back(file); }};
 };
 
 TEST_F(StoreWritesTest, EachSettingsWriteIsToldOnceWithItsFile)
 {
     const fs::path file = m_Folder.Path() / "settings.json";
-    platform::Settings settings(file);
+    platform::Settings settings(file, &m_Writes);
     EXPECT_TRUE(m_Written.empty()) << "loading is not a write";
 
     settings.SetInt("Level", 2);
@@ -42,7 +37,7 @@ TEST_F(StoreWritesTest, EachSettingsWriteIsToldOnceWithItsFile)
 TEST_F(StoreWritesTest, HeldWritesReadBackAtOnceAndReachTheFileInOneWriteWhenTheLastHoldGoes)
 {
     const fs::path file = m_Folder.Path() / "settings.json";
-    platform::Settings settings(file);
+    platform::Settings settings(file, &m_Writes);
     settings.SetInt("TotalScore", 3);
     m_Written.clear();
     {
@@ -79,7 +74,7 @@ TEST_F(StoreWritesTest, HeldWritesReadBackAtOnceAndReachTheFileInOneWriteWhenThe
 TEST_F(StoreWritesTest, JournalAppendsAreTold)
 {
     platform::JournalFile journal(m_Folder.Path() / "journals", "a.jsonl",
-                                  platform::JournalFile::Durability::Synced);
+                                  platform::JournalFile::Durability::Synced, &m_Writes);
     ASSERT_EQ(journal.Append("{\"event\":\"level_start\"}\n"), 24u);
     EXPECT_EQ(m_Written, (std::vector<fs::path>{journal.Path()}));
 }
@@ -90,10 +85,10 @@ TEST_F(StoreWritesTest, WritesThatReachNoFileAreNotTold)
     const fs::path blocker = m_Folder.Path() / "blocker";
     fusebolt_test::WriteFile(blocker, "not a folder");
 
-    platform::Settings settings(blocker / "settings.json");
+    platform::Settings settings(blocker / "settings.json", &m_Writes);
     settings.SetInt("Level", 1);
     EXPECT_FALSE(settings.IsSaved());
-    platform::JournalFile journal(blocker, "a.jsonl", platform::JournalFile::Durability::Written);
+    platform::JournalFile journal(blocker, "a.jsonl", platform::JournalFile::Durability::Written, &m_Writes);
     EXPECT_EQ(journal.Append("{}\n"), 0u);
     EXPECT_TRUE(m_Written.empty());
 }
