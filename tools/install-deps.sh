@@ -4,7 +4,8 @@
 #   base   compilers, libraries, the window and the unit tests
 #   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers)
 #   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and dpkg-dev,
-#          for the Bullet source package tools/build-bullet-web.sh compiles)
+#          for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
+#          tools/build-vorbis-web.sh compile)
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
 set -euo pipefail
@@ -14,7 +15,7 @@ base=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
-  libopenal-dev musl-dev
+  libopenal-dev libvorbis-dev libogg-dev musl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
