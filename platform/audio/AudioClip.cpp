@@ -48,6 +48,9 @@ public:
 
     Next Read(ogg_page& page)
     {
+        // NOTE: fed before the first look, as libogg's search adds an offset to its buffer before it has one.
+        if (m_Fed == 0)
+            Feed();
         for (;;)
         {
             const long got = ogg_sync_pageseek(&m_Sync, &page);
@@ -60,20 +63,14 @@ public:
             if (got < 0)
             {
                 m_PageStart = m_Consumed;
+                m_Consumed += static_cast<std::size_t>(-got);
                 return Next::Lost;
             }
-            if (m_Fed == m_Bytes.size())
+            if (m_Fed == m_Bytes.size() || !Feed())
             {
                 m_PageStart = m_Consumed;
                 return Next::End;
             }
-            const std::size_t chunk = std::min(kChunk, m_Bytes.size() - m_Fed);
-            char* buffer = ogg_sync_buffer(&m_Sync, static_cast<long>(chunk));
-            if (!buffer)
-                return Next::Lost;
-            std::memcpy(buffer, m_Bytes.data() + m_Fed, chunk);
-            ogg_sync_wrote(&m_Sync, static_cast<long>(chunk));
-            m_Fed += chunk;
         }
     }
 
@@ -82,6 +79,19 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 64 * 1024;
+
+    bool Feed()
+    {
+        const std::size_t chunk = std::min(kChunk, m_Bytes.size() - m_Fed);
+        char* buffer = chunk > 0 ? ogg_sync_buffer(&m_Sync, static_cast<long>(chunk)) : nullptr;
+        if (!buffer)
+            return false;
+        std::memcpy(buffer, m_Bytes.data() + m_Fed, chunk);
+        ogg_sync_wrote(&m_Sync, static_cast<long>(chunk));
+        m_Fed += chunk;
+        return true;
+    }
+
     const std::vector<unsigned char>& m_Bytes;
     ogg_sync_state m_Sync{};
     std::size_t m_Fed = 0;
@@ -309,7 +319,8 @@ bool ReadOggVorbisInfo(const std::vector<unsigned char>& bytes, AudioClip& clip,
         return false;
     const int rate = static_cast<int>(vorbis.info.rate);
     const int serial = ogg_page_serialno(&page);
-    long sequence = ogg_page_pageno(&page);
+    // Wider than libogg's long, which is 32 bits in the browser.
+    std::int64_t sequence = ogg_page_pageno(&page);
     ogg_int64_t length = std::max<ogg_int64_t>(ogg_page_granulepos(&page), 0);
     while (!ogg_page_eos(&page))
     {
