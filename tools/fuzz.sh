@@ -88,6 +88,8 @@ report() {
   local t=$1 log=$build/logs/$1.log
   local done_line execs
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
+  # -fork=N runs report only their progress lines.
+  [ -n "$done_line" ] || done_line=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
   execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   echo "fuzz $t: ${execs:-?} runs; ${done_line:-no final line}"
 }
