@@ -291,7 +291,8 @@ TEST(AudioClipTest, StreamsNoClipCouldBeAreRefusedByTheirHeadersWithAClearLine)
         {"4000 Hz", WithRate(click, 4000), "sample rate is 4000 Hz; a clip plays at 8000 to 192000 Hz"},
         {"400000 Hz", WithRate(click, 400000), "sample rate is 400000 Hz"},
         {"3 channels", EncodeTone(3, 22050, 0.2), "has 3 channels; a clip has one or two"},
-        {"6 channels", EncodeTone(6, 44100, 0.1), "has 6 channels"},
+        // NOTE: not at 44.1 kHz, where libvorbis's encoder leaks a block of its setup for six channels.
+        {"6 channels", EncodeTone(6, 22050, 0.1), "has 6 channels"},
     };
     for (const RefusedCase& c : cases)
     {
