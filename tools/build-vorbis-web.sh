@@ -22,7 +22,10 @@ package_version() {
   local v
   v="$(dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true)"
   [ -n "$v" ] || v="$(apt-cache policy "$1" | awk '/Candidate:/ {print $2}')"
-  [ -n "$v" ] && [ "$v" != "(none)" ] || { echo "build-vorbis-web: cannot tell Debian's $1 version" >&2; exit 1; }
+  if [ -z "$v" ] || [ "$v" = "(none)" ]; then
+    echo "build-vorbis-web: cannot tell Debian's $1 version" >&2
+    exit 1
+  fi
   echo "$v"
 }
 ogg_version="$(package_version libogg-dev)"
@@ -75,8 +78,10 @@ if [ "$flavour" = web ]; then
 else
   # The fuzz preset's sanitizers and coverage (CMakePresets.json), for C, but for the shift check: libogg's
   # bit reader shifts bytes into the sign bit of an int on every stream, good or bad.
+  sanitizers="-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize=shift"
+  sanitizers+=" -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow"
   configure=(cmake -DCMAKE_C_COMPILER=clang-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    -DCMAKE_C_FLAGS="-ffp-contract=off -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize=shift -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow")
+    -DCMAKE_C_FLAGS="-ffp-contract=off $sanitizers")
 fi
 build() {
   local name=$1 tree=$2

@@ -4,8 +4,8 @@
 #   base   compilers, libraries, the window and the unit tests
 #   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers; dpkg-dev for the
 #          libogg and libvorbis sources the sound fuzzer builds under its sanitizers)
-#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and dpkg-dev,
-#          for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
+#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and
+#          dpkg-dev, for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
 #          tools/build-vorbis-web.sh compile)
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
