@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang 14, ASan + UBSan) and runs them.
 # Usage: tools/fuzz.sh [TARGET|all] [SECONDS] [-- LIBFUZZER-OPTIONS...]
-#   TARGET   scene, template, clip, controller, input or settings (default: all)
+#   TARGET   scene, template, clip, controller, input, settings or sound (default: all)
 #   SECONDS  how long each target runs (default 60)
 # Environment: FUSEBOLT_FUZZ_JOBS targets at once (default 4), FUSEBOLT_JOBS build jobs (default 4).
 # Each target starts from its corpus in build/fuzz/corpus/<target>, seeded from content/, the test data,
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(scene template clip controller input settings)
+all_targets=(scene template clip controller input settings sound)
 target=${1:-all}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
@@ -31,7 +31,9 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 bash tools/install-deps.sh base clang
-cmake --preset fuzz >/dev/null
+# The sound target decodes with libogg and libvorbis built under the same sanitizers and coverage.
+vorbis=$(FUSEBOLT_JOBS="${FUSEBOLT_JOBS:-4}" bash tools/build-vorbis-web.sh --fuzz)
+cmake --preset fuzz -DFUSEBOLT_VORBIS_PREFIX="$vorbis" >/dev/null
 cmake --build --preset fuzz -j "${FUSEBOLT_JOBS:-4}"
 
 build=build/fuzz
@@ -49,6 +51,7 @@ seed() {
     clip) files=(content/animation/clips/*.json $(grep '/animation/clips/' <<<"$tests_data" || true)) ;;
     controller) files=(content/animation/controllers/*.json
                        $(grep '/animation/controllers/' <<<"$tests_data" || true)) ;;
+    sound) files=(content/audio/*.ogg) ;;
   esac
   for dir_extra in tests/fuzz/seeds/$t tests/fuzz/regressions/$t; do
     [ -d "$dir_extra" ] && files+=($(find "$dir_extra" -type f ! -name README.md))
@@ -66,6 +69,7 @@ run() {
   seed "$t"
   local dict=tests/fuzz/json.dict
   [ "$t" = input ] && dict=tests/fuzz/input.dict
+  [ "$t" = sound ] && dict=tests/fuzz/ogg.dict
   # Leaks are checked after each input; a frame of any input must end within 10 s. Scratch files go to
   # memory where it can: the settings store syncs every write to disk.
   local scratch=${TMPDIR:-/tmp}
@@ -84,6 +88,8 @@ report() {
   local t=$1 log=$build/logs/$1.log
   local done_line execs
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
+  # -fork=N runs report only their progress lines.
+  [ -n "$done_line" ] || done_line=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
   execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   echo "fuzz $t: ${execs:-?} runs; ${done_line:-no final line}"
 }

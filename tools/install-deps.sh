@@ -2,9 +2,11 @@
 # Installs the Debian packages Fusebolt builds, tests and plays with; does nothing when all are present.
 # Usage: tools/install-deps.sh [GROUP...]  (no group: the base set for building and playing)
 #   base   compilers, libraries, the window and the unit tests
-#   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers)
-#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and dpkg-dev,
-#          for the Bullet source package tools/build-bullet-web.sh compiles)
+#   clang  clang 14 with its sanitizer and fuzzer runtimes (the clang preset, the fuzzers; dpkg-dev for the
+#          libogg and libvorbis sources the sound fuzzer builds under its sanitizers)
+#   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and
+#          dpkg-dev, for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
+#          tools/build-vorbis-web.sh compile)
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
 set -euo pipefail
@@ -14,10 +16,10 @@ base=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
-  libopenal-dev musl-dev
+  libopenal-dev libvorbis-dev libogg-dev musl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
-clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev)
+clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
 web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)

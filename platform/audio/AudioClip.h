@@ -1,6 +1,8 @@
-// AudioClip: one sound decoded into 16-bit samples, ready for a device; clips are read from Ogg Vorbis files.
+// AudioClip: one sound decoded into 16-bit samples, ready for a device; clips are read from Ogg Vorbis files
+// with the reference decoder (libogg and libvorbis).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,17 +26,30 @@ struct AudioClip
     bool IsDecoded() const { return encoded.empty(); }
 };
 
-// Decodes an Ogg Vorbis file held in memory. False with `error` set when it is not one, is empty, or has
-// more than two channels.
-bool DecodeOggVorbis(const std::vector<unsigned char>& bytes, AudioClip& clip, std::string& error);
+// What a clip may be. Our sounds last a second or two: a stream that says it lasts longer than a minute, or
+// plays at a rate no device does, is damaged, and is refused before anything is allocated for it.
+inline constexpr int kClipMinSampleRate = 8000;
+inline constexpr int kClipMaxSampleRate = 192000;
+inline constexpr int kClipMaxSeconds = 60;
+inline constexpr std::size_t kClipMaxFileBytes = std::size_t{16} << 20;
 
-// Reads the channels, rate and length of an Ogg Vorbis stream from its pages and headers alone, without
-// decoding a sample. False with `error` set when the stream is not one, is cut short or holds no sound.
+// Reads the channels, rate and length of an Ogg Vorbis stream from its pages and identification header
+// alone, without decoding a sample. The stream ends at the page that says it is the last; bytes after it are
+// ignored. False with `error` set (naming the byte where it went wrong) when the file is not one, is cut
+// short or damaged before its last page, holds no sound, has other than one or two channels, a rate outside
+// kClipMinSampleRate to kClipMaxSampleRate, or lasts longer than kClipMaxSeconds.
 bool ReadOggVorbisInfo(const std::vector<unsigned char>& bytes, AudioClip& clip, std::string& error);
+
+// Decodes an Ogg Vorbis file held in memory. What ReadOggVorbisInfo refuses, this refuses too, and the clip
+// lasts what the headers say: a stream that holds less sound ends in silence, one that holds more is cut
+// there, so nothing is allocated past the length cap even when the headers lie. False with `error` set when
+// a header or an audio packet is damaged.
+bool DecodeOggVorbis(const std::vector<unsigned char>& bytes, AudioClip& clip, std::string& error);
 
 // Reads one file; `error` names the file and what is wrong with it. Decoded at once, or else only its
 // headers are read and its bytes kept for DecodeAudioClip.
-bool LoadAudioClip(const std::filesystem::path& file, AudioClip& clip, std::string& error, bool decode = true);
+bool LoadAudioClip(const std::filesystem::path& file, AudioClip& clip, std::string& error,
+                   bool decode = true);
 
 // Decodes a clip loaded without decoding; its length stays the one its headers gave, so that nothing timed
 // by it changes. A stream that does not decode leaves the clip silent, with `error` set.

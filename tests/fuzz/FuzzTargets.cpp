@@ -7,6 +7,7 @@
 
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/log/Log.h"
@@ -60,12 +61,18 @@ void Quiet()
 // several targets run side by side.
 const fs::path& Scratch()
 {
-    static const fs::path* root = [] {
+    static const fs::path* root = []
+    {
         std::string pattern = (fs::temp_directory_path() / "fusebolt-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             Fail("no scratch folder could be made under " + fs::temp_directory_path().string());
         auto* p = new fs::path(pattern);
-        std::atexit([] { std::error_code ignored; fs::remove_all(Scratch(), ignored); });
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                fs::remove_all(Scratch(), ignored);
+            });
         return p;
     }();
     return *root;
@@ -80,7 +87,8 @@ void WriteFile(const fs::path& file, const std::string& text)
 // The whole engine layer on the game's content, with every game type registered, made once per process.
 platform::Runtime& GameRuntime()
 {
-    static std::unique_ptr<platform::Runtime> runtime = [] {
+    static std::unique_ptr<platform::Runtime> runtime = []
+    {
         Quiet();
         Tandrel::RegisterGameTypes();
         platform::RuntimeConfig config;
@@ -107,7 +115,8 @@ void PlayAndClear(platform::Runtime& runtime, const std::vector<platform::SceneO
 // Animation assets are read from a content folder of their own, next to copies of the game's clips.
 const fs::path& AnimationContent()
 {
-    static const fs::path root = [] {
+    static const fs::path root = []
+    {
         fs::path p = Scratch() / "animation-content";
         fs::create_directories(p / "animation" / "controllers");
         fs::copy(fs::path(FUSEBOLT_CONTENT_DIR) / "animation" / "clips", p / "animation" / "clips",
@@ -154,7 +163,7 @@ void PlayController(const std::string& controllerName)
 // Reads the input as a scene or template file into the game's world: the roots, or nothing when the file
 // was rejected. Objects kept across loads by earlier inputs stay; a rejected file adds nothing to them.
 std::optional<std::vector<platform::SceneObject*>> ReadFile(const std::uint8_t* data, std::size_t size,
-                                                             platform::BuildAs as)
+                                                            platform::BuildAs as)
 {
     platform::Runtime& runtime = GameRuntime();
     std::vector<std::string> problems;
@@ -163,7 +172,8 @@ std::optional<std::vector<platform::SceneObject*>> ReadFile(const std::uint8_t* 
         return std::nullopt;
     platform::World& world = runtime.GetWorld();
     const std::size_t before = world.RootObjects().size();
-    platform::LoadResult result = platform::ReadObjects(world, document, "fuzz.json", as, runtime.content.Sources());
+    platform::LoadResult result =
+        platform::ReadObjects(world, document, "fuzz.json", as, runtime.content.Sources());
     if (result.Ok())
         return result.roots;
     if (world.RootObjects().size() != before)
@@ -215,18 +225,21 @@ int InputScript(const std::uint8_t* data, std::size_t size)
 {
     Quiet();
     std::vector<std::string> problems;
-    std::optional<platform::InputScript> script = platform::InputScript::Parse(Text(data, size), "fuzz.txt", problems);
+    std::optional<platform::InputScript> script =
+        platform::InputScript::Parse(Text(data, size), "fuzz.txt", problems);
     if (!script)
         return 0;
     // What the recorder writes, the player reads back to the same entries.
     std::vector<std::string> again;
-    std::optional<platform::InputScript> reread = platform::InputScript::Parse(script->ToText(), "again.txt", again);
+    std::optional<platform::InputScript> reread =
+        platform::InputScript::Parse(script->ToText(), "again.txt", again);
     if (!reread || reread->Entries() != script->Entries())
         Fail("an input script does not read back the same from its own text");
     // Played for a few frames, as `--input` does.
     static platform::Engine engine;
     static platform::Input input(engine);
-    static bool added = [] {
+    static bool added = []
+    {
         engine.AddSystem(input);
         return true;
     }();
@@ -251,7 +264,8 @@ int SettingsFile(const std::uint8_t* data, std::size_t size)
     WriteFile(file, Text(data, size));
     {
         platform::Settings settings(file);
-        settings.SetInt("TotalScore", settings.GetInt("TotalScore") / 2 + settings.GetInt("CurenetLevel", 1) % 7);
+        settings.SetInt("TotalScore",
+                        settings.GetInt("TotalScore") / 2 + settings.GetInt("CurenetLevel", 1) % 7);
     }
     // Whatever the store kept or wrote, it opens again with the values it confirmed.
     platform::Settings reopened(file);
@@ -259,11 +273,39 @@ int SettingsFile(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+int SoundClip(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    // As the game loads a clip: its headers when the folder is read, the whole of it once a device wants it.
+    const fs::path file = Scratch() / "sound" / "Fuzz.ogg";
+    WriteFile(file, Text(data, size));
+    platform::AudioClip clip;
+    std::string error;
+    if (!platform::LoadAudioClip(file, clip, error, false))
+        return 0;
+    if (clip.channels < 1 || clip.channels > 2 || clip.frames < 1 ||
+        clip.frames > platform::kClipMaxSeconds * clip.sampleRate)
+        Fail("a clip outside the limits was read: " + std::to_string(clip.channels) + " channels, " +
+             std::to_string(clip.frames) + " frames at " + std::to_string(clip.sampleRate) + " Hz");
+    const int frames = clip.frames;
+    const bool decoded = platform::DecodeAudioClip(clip, error);
+    if (!clip.IsDecoded() || clip.frames != frames)
+        Fail("decoding changed a clip's length or kept its bytes");
+    const std::size_t expected =
+        decoded ? static_cast<std::size_t>(frames) * static_cast<std::size_t>(clip.channels) : 0;
+    if (clip.samples.size() != expected)
+        Fail("a decoded clip holds " + std::to_string(clip.samples.size()) + " samples, not " +
+             std::to_string(expected));
+    return 0;
+}
+
 const std::vector<Target>& Targets()
 {
     static const std::vector<Target> targets = {
-        {"scene", &SceneFile},          {"template", &TemplateFile},       {"clip", &AnimationClip},
-        {"controller", &AnimatorController}, {"input", &InputScript}, {"settings", &SettingsFile},
+        {"scene", &SceneFile},    {"template", &TemplateFile},
+        {"clip", &AnimationClip}, {"controller", &AnimatorController},
+        {"input", &InputScript},  {"settings", &SettingsFile},
+        {"sound", &SoundClip},
     };
     return targets;
 }
