@@ -9,7 +9,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerStateController.h"
 
-#include "platform/audio/MuteToggle.h"
+#include "platform/feedback/MuteToggle.h"
 #include "platform/physics/Volume.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"

@@ -173,7 +173,7 @@ void WebApp::PrepareFeedback()
     platform::Runtime& runtime = GetRuntime();
     m_Sound = std::make_unique<platform::AudioOutput>(runtime.audio);
     // Hits, door blasts and the vault's detonations buzz a phone; browsers without vibration get nothing.
-    if (platform::WebHaptics::IsAvailable())
+    if (WebHaptics::IsAvailable())
         runtime.GetWorld().SetService<platform::Haptics>(&m_Haptics);
 }
 

@@ -10,7 +10,7 @@
 #include "app/web/WebOptions.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/audio/WebHaptics.h"
+#include "app/web/WebHaptics.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Vector2Int.h"
 #include "platform/render/GlesDrawer.h"
@@ -76,7 +76,7 @@ private:
     // Before the runtime, which its stores tell of every write.
     platform::StoreWrites m_StoreWrites;
     // Before the runtime, so it outlives the world that holds it as a service.
-    platform::WebHaptics m_Haptics;
+    WebHaptics m_Haptics;
     // With the autoplayer: the headless front-end's session, so the page's report is the one fusebolt-sim
     // gives. Otherwise a plain runtime that real fingers play.
     std::unique_ptr<fusebolt_sim::SimSession> m_Session;

@@ -3,6 +3,6 @@
 
 namespace platform
 {
-// Registers AudioSource, ContactSound and MuteToggle with the global type registry; safe to call again.
+// Registers AudioSource with the global type registry; safe to call again.
 void RegisterAudioTypes();
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/effects/EffectsTypes.h"
+#include "platform/feedback/FeedbackTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -22,6 +23,7 @@ void RegisterPlatformTypes()
     RegisterCameraTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
+    RegisterFeedbackTypes();
 }
 
 Runtime::Runtime(const RuntimeConfig& config)

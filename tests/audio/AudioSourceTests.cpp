@@ -2,7 +2,7 @@
 // spread and vibration.
 #include "tests/audio/AudioTestScene.h"
 
-#include "platform/audio/ContactSound.h"
+#include "platform/feedback/ContactSound.h"
 #include "platform/log/Log.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeRegistry.h"

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/Haptics.h"
+#include "platform/feedback/FeedbackTypes.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "platform/loop/Engine.h"
 
@@ -30,6 +31,7 @@ public:
         : audio(engine, clips, voices)
     {
         platform::RegisterAudioTypes();
+        platform::RegisterFeedbackTypes();
         audio.SetDevice(&device);
         engine.GetWorld().SetService<platform::Haptics>(&haptics);
     }

@@ -3,7 +3,7 @@
 #include "tests/audio/AudioTestScene.h"
 #include "tests/support/TempFolder.h"
 
-#include "platform/audio/MuteToggle.h"
+#include "platform/feedback/MuteToggle.h"
 #include "platform/object/SceneObject.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/TextLabel.h"

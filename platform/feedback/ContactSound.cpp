@@ -1,5 +1,5 @@
 // ContactSound: one play per touch that begins.
-#include "platform/audio/ContactSound.h"
+#include "platform/feedback/ContactSound.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/object/SceneObject.h"

@@ -4,9 +4,9 @@
 
 #include "platform/audio/Haptics.h"
 
-namespace platform
+namespace web
 {
-class WebHaptics final : public Haptics
+class WebHaptics final : public platform::Haptics
 {
 public:
     // Quietly nothing in browsers without vibration (desktop browsers, iOS Safari).
@@ -14,4 +14,4 @@ public:
     // Whether this browser offers navigator.vibrate at all.
     static bool IsAvailable();
 };
-} // namespace platform
+} // namespace web

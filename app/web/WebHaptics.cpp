@@ -1,5 +1,5 @@
 // WebHaptics: two small calls into the page.
-#include "platform/audio/WebHaptics.h"
+#include "app/web/WebHaptics.h"
 
 #include <emscripten/emscripten.h>
 
@@ -14,7 +14,7 @@ EM_JS(void, fusebolt_vibrate, (int ms), {
 });
 // clang-format on
 
-namespace platform
+namespace web
 {
 void WebHaptics::Vibrate(int milliseconds)
 {
@@ -26,4 +26,4 @@ bool WebHaptics::IsAvailable()
 {
     return fusebolt_has_vibrate() != 0;
 }
-} // namespace platform
+} // namespace web

@@ -1,5 +1,5 @@
 // MuteToggle: the stored choice, the audio system and the label kept in step.
-#include "platform/audio/MuteToggle.h"
+#include "platform/feedback/MuteToggle.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/storage/Settings.h"
