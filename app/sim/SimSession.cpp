@@ -34,6 +34,7 @@ SimSession::SimSession(const SimConfig& config) : m_Config(config)
     rc.clientA = m_ClientA.get();
     rc.clientB = m_ClientB.get();
     rc.storeWrites = config.storeWrites;
+    rc.clips = config.clips;
     m_Runtime = std::make_unique<platform::Runtime>(rc);
     if (config.autoplay)
         m_Autoplayer =

@@ -46,6 +46,8 @@ struct SimConfig
     bool tracePoses = false; // keep a hash of every object's pose for each frame (Trace())
     // Told of every write to the data folder's stores (the page syncs its storage); must outlive the session.
     const platform::StoreWrites* storeWrites = nullptr;
+    // The clips are read through this cache when given (the runs of one sweep worker share one).
+    platform::ClipCache* clips = nullptr;
 };
 
 struct LevelResult

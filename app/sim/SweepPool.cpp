@@ -449,8 +449,12 @@ SweepPool::Ending SweepPool::Run(const SweepPlan& plan, const LineSink& sink, co
     return run.Run(error);
 }
 
-int RunSweepWorker(const SweepSetup& setup)
+int RunSweepWorker(const SweepSetup& given)
 {
+    // Every run of this worker plays the same content: its clips are read and decoded once.
+    platform::ClipCache clips;
+    SweepSetup setup = given;
+    setup.clips = &clips;
     platform::Log::SetDebugEnabled(false);
     platform::Log::SetSink(
         [](const platform::LogEntry& line)

@@ -169,6 +169,7 @@ nlohmann::ordered_json PlaySweepJob(const SweepJob& job, const SweepSetup& setup
     config.model = *model;
     config.maxFrames = setup.maxFrames;
     config.watch = true;
+    config.clips = setup.clips;
     if (setup.inOrder)
         config.levelCounter = job.level + 1;
     SimSession session(config);

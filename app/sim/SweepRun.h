@@ -47,6 +47,8 @@ struct SweepSetup
     // False: each level as on a fresh install. True: as a player who won the levels before it, whose level
     // counter is past the first two levels' starter gift from level 2 on.
     bool inOrder = false;
+    // The worker's clips, read once for all its runs; null: each run reads them.
+    platform::ClipCache* clips = nullptr;
 };
 
 // A fresh folder for one run under `base`, removed with everything in it afterwards; Path() is empty when it

@@ -5,7 +5,6 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
 
 namespace platform
@@ -15,50 +14,12 @@ namespace
 // Audio draws its own pitches: sharing the engine's random source would move every game draw after it.
 constexpr std::uint64_t kPitchSeed = 0xA0D10u;
 
-// Clips are shared by every audio system of the process, so a second engine (a scene reload in a test, a
-// new session) does not read or decode the same files again; a file that changed is read anew. They are
-// read with their headers only and decoded, under this lock, the first time a device wants samples.
-std::mutex& ClipMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<AudioClip> LoadShared(const std::filesystem::path& file, std::string& error)
-{
-    struct Entry
-    {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type written;
-        std::shared_ptr<AudioClip> clip;
-    };
-    std::mutex& mutex = ClipMutex();
-    static std::map<std::string, Entry> cache;
-
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    const auto written = std::filesystem::last_write_time(file, ec);
-    const std::string key = file.string();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = cache.find(key);
-        if (!ec && it != cache.end() && it->second.size == size && it->second.written == written)
-            return it->second.clip;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    if (!LoadAudioClip(file, *clip, error, false))
-        return nullptr;
-    if (!ec)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        cache[key] = Entry{size, written, clip};
-    }
-    return clip;
-}
 } // namespace
 
-AudioSystem::AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices)
-    : m_Engine(engine), m_Voices(static_cast<std::size_t>(std::max(voices, 1))), m_Random(kPitchSeed)
+AudioSystem::AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices, ClipCache* clips)
+    : m_Engine(engine), m_OwnClips(clips ? nullptr : std::make_unique<ClipCache>()),
+      m_ClipCache(clips ? *clips : *m_OwnClips), m_Voices(static_cast<std::size_t>(std::max(voices, 1))),
+      m_Random(kPitchSeed)
 {
     LoadClips(clipFolder);
     engine.AddSystem(*this);
@@ -89,7 +50,7 @@ void AudioSystem::LoadClips(const std::filesystem::path& folder)
     for (const auto& file : files)
     {
         std::string error;
-        auto clip = LoadShared(file, error);
+        auto clip = m_ClipCache.Load(file, error);
         if (!clip)
         {
             m_Problems.push_back(error);
@@ -117,16 +78,10 @@ void AudioSystem::SetDevice(AudioDevice* device)
 
 void AudioSystem::DecodeClips()
 {
-    std::lock_guard<std::mutex> lock(ClipMutex());
-    for (const auto& clip : m_Clips)
+    std::vector<std::string> problems;
+    m_ClipCache.Decode(m_Clips, m_ClipFolder, problems);
+    for (const std::string& problem : problems)
     {
-        if (clip->IsDecoded())
-            continue;
-        std::string why;
-        if (DecodeAudioClip(*clip, why))
-            continue;
-        const std::string problem =
-            (m_ClipFolder / (clip->name + ".ogg")).string() + ": " + why + "; the clip plays silent";
         m_Problems.push_back(problem);
         Log::Error("audio: " + problem);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/object/Ref.h"
@@ -42,7 +43,10 @@ public:
 
     // Reads every "*.ogg" of `clipFolder` (content/audio/); a file that cannot be read is reported once,
     // with its path, and left out.
-    AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices = kDefaultVoices);
+    // `clips`, when given, is the owner's cache the clips are read through (it must outlive this system);
+    // otherwise the system keeps its own.
+    AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices = kDefaultVoices,
+                ClipCache* clips = nullptr);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -98,8 +102,10 @@ private:
     void Free(int slot);
 
     Engine& m_Engine;
+    std::unique_ptr<ClipCache> m_OwnClips; // when the owner gave no cache
+    ClipCache& m_ClipCache;
     AudioDevice* m_Device = nullptr;
-    std::vector<std::shared_ptr<AudioClip>> m_Clips; // shared with every audio system of the process
+    std::vector<std::shared_ptr<AudioClip>> m_Clips; // shared with the other systems of the same cache
     std::map<std::string, int> m_ClipIds;
     std::vector<Voice> m_Voices;
     std::vector<std::string> m_Problems;

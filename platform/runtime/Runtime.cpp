@@ -29,7 +29,8 @@ void RegisterPlatformTypes()
 Runtime::Runtime(const RuntimeConfig& config)
     : engine(EngineConfig{config.seed}), input(engine), ui(engine), physics(engine),
       animation(engine, config.contentRoot), effects(engine), cameras(engine),
-      audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio"),
+      audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio",
+            AudioSystem::kDefaultVoices, config.clips),
       content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder),
       m_StoreWrites(config.storeWrites)
 {

@@ -37,6 +37,9 @@ struct RuntimeConfig
     // Told of every write that reaches the data folder (a browser copies it to its lasting storage); null
     // tells nobody. It must outlive the runtime.
     const StoreWrites* storeWrites = nullptr;
+    // The clips are read through this cache, kept by an owner that runs several runtimes over the same
+    // content (a sweep worker); null: the audio system keeps its own. It must outlive the runtime.
+    ClipCache* clips = nullptr;
 };
 
 class Runtime

@@ -381,7 +381,6 @@ public:
 
 TEST(AudioClipTest, ClipsAreDecodedOnlyForADeviceThatPlaysSamplesAndLastAsLongEitherWay)
 {
-    // A folder of its own: decoded clips are shared by every audio system of the process.
     fusebolt_test::TempFolder folder;
     std::filesystem::copy_file(GameClips() / "Click.ogg", folder.Root() / "Click.ogg");
     std::filesystem::copy_file(GameClips() / "Pickup.ogg", folder.Root() / "Pickup.ogg");
@@ -449,6 +448,40 @@ TEST(AudioClipTest, AFolderWithABrokenFileLoadsTheRestAndNamesTheBrokenOne)
 
     scene.Source("Click").Play();
     EXPECT_EQ(scene.device.CountOf("Click"), 1);
+}
+
+TEST(AudioClipTest, SystemsGivenOneCacheReadAndDecodeEachClipOnceAndAChangedFileIsReadAnew)
+{
+    fusebolt_test::TempFolder folder;
+    std::filesystem::copy_file(GameClips() / "Click.ogg", folder.Root() / "Click.ogg");
+    platform::ClipCache cache;
+    platform::Engine engine;
+    auto first = std::make_unique<platform::AudioSystem>(engine, folder.Root(), 4, &cache);
+    const AudioClip* clip = first->FindClip("Click");
+    ASSERT_NE(clip, nullptr);
+    SampleCountingDevice device;
+    first->SetDevice(&device);
+    first->SetDevice(nullptr);
+    ASSERT_TRUE(clip->IsDecoded());
+    first.reset();
+
+    platform::AudioSystem shared(engine, folder.Root(), 4, &cache);
+    EXPECT_EQ(shared.FindClip("Click"), clip) << "the same clip, already decoded";
+    EXPECT_TRUE(shared.FindClip("Click")->IsDecoded());
+
+    platform::Engine other;
+    platform::AudioSystem own(other, folder.Root(), 4);
+    EXPECT_NE(own.FindClip("Click"), clip) << "a system given no cache reads for itself";
+    EXPECT_FALSE(own.FindClip("Click")->IsDecoded());
+
+    // A clip rewritten under the same name (a longer one) is read again through the cache.
+    std::filesystem::copy_file(GameClips() / "Pickup.ogg", folder.Root() / "Click.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Engine later;
+    platform::AudioSystem reread(later, folder.Root(), 4, &cache);
+    ASSERT_NE(reread.FindClip("Click"), nullptr);
+    EXPECT_NE(reread.FindClip("Click"), clip);
+    EXPECT_FALSE(reread.FindClip("Click")->IsDecoded());
 }
 
 TEST(AudioClipTest, AMissingFolderMeansNoClipsAndNoComplaint)
