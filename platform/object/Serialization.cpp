@@ -5,7 +5,10 @@
 
 namespace platform
 {
-void ReadContext::Problem(const std::string& what) { Problem(Path(), what); }
+void ReadContext::Problem(const std::string& what)
+{
+    Problem(Path(), what);
+}
 
 void ReadContext::Problem(const std::string& path, const std::string& what)
 {
@@ -38,15 +41,23 @@ const char* JsonTypeName(const Json& j)
 {
     switch (j.type())
     {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "something else";
     }
 }
 

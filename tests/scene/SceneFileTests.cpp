@@ -25,8 +25,7 @@ enum class Mood
 };
 } // namespace
 
-template <>
-struct platform::EnumNames<Mood>
+template <> struct platform::EnumNames<Mood>
 {
     static constexpr bool available = true;
     static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"}, {Mood::Angry, "Angry"}};
@@ -41,11 +40,7 @@ struct Tally
     int runtimeSum = -1;
     int afterReads = 0;
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("stored", &Tally::stored);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("stored", &Tally::stored); }
     void OnAfterDeserialize()
     {
         ++afterReads;
@@ -72,8 +67,7 @@ public:
     Tally tally;
     bool afterReadSawPartner = false;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("count", &Probe::count)
             .Field("speed", &Probe::speed)
@@ -94,11 +88,7 @@ class Catalogue : public Asset
 {
 public:
     std::vector<Ref<SceneObject>> items;
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("items", &Catalogue::items);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("items", &Catalogue::items); }
 };
 
 const std::filesystem::path kContent = std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content";
@@ -186,15 +176,18 @@ const BrokenCase kBroken[] = {
      "test.json: objects[0].position: expected [x, y, z]"},
     {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
      "test.json: objects[1].id: duplicate id \"a\" (first used at objects[0])"},
-    {"dangling reference", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#zz"}]}]})",
+    {"dangling reference",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#zz"}]}]})",
      "test.json: objects[0].components[0].target: reference \"#zz\": no object has id \"zz\""},
     {"reference of wrong type",
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "partner": "#b"}]}, {"id": "b"}]})",
      "objects[0].components[0].partner: reference \"#b\": does not point at what this field holds"},
     {"dangling parent", R"({"objects": [{"id": "a", "parent": "q"}]})",
      "test.json: objects[0].parent: no object has id \"q\""},
-    {"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "would make a loop"},
-    {"unknown template", R"({"objects": [{"id": "a", "template": "Missing"}]})", "templates/Missing.json: cannot be opened"},
+    {"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+     "would make a loop"},
+    {"unknown template", R"({"objects": [{"id": "a", "template": "Missing"}]})",
+     "templates/Missing.json: cannot be opened"},
     {"unsafe template name", R"({"objects": [{"id": "a", "template": "../../etc/passwd"}]})",
      "may hold only letters, digits"},
     {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
@@ -210,7 +203,8 @@ TEST_F(SceneFileTest, EachFaultIsReportedWithFileAndPathAndNothingIsLeftBehind)
         ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
         EXPECT_THAT(r.problems[0], HasSubstr(c.problem)) << c.name;
         EXPECT_TRUE(r.roots.empty()) << c.name;
-        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before) << c.name << ": a failed read leaves nothing";
+        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before)
+            << c.name << ": a failed read leaves nothing";
     }
 }
 
@@ -296,7 +290,8 @@ TEST_F(SceneFileTest, TemplateInstancesTakeOverridesAndInnerIds)
 
 TEST_F(SceneFileTest, TemplateReferencesAndResourcesResolve)
 {
-    LoadResult r = Read(R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@Gate"}]}]})");
+    LoadResult r =
+        Read(R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@Gate"}]}]})");
     ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.problems);
     auto* probe = r.roots[0]->GetComponent<Probe>();
     ASSERT_TRUE(probe->target);
@@ -322,7 +317,8 @@ TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame)
     Json written = WriteObjects(r.roots);
     EXPECT_EQ(written["objects"][0]["components"][0]["tally"]["stored"], Json::array({4}))
         << "before-write hooks run";
-    LoadResult again = ReadObjects(engine.GetWorld(), written, "written.json", BuildAs::Scene, content.Sources());
+    LoadResult again =
+        ReadObjects(engine.GetWorld(), written, "written.json", BuildAs::Scene, content.Sources());
     ASSERT_TRUE(again.Ok()) << ::testing::PrintToString(again.problems);
     auto* probe = again.roots[0]->GetComponent<Probe>();
     EXPECT_EQ(probe->count, 3);
