@@ -3,6 +3,9 @@
 
 #include "platform/object/SceneObject.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace platform
 {
 void ReadContext::Problem(const std::string& what)
@@ -59,6 +62,49 @@ const char* JsonTypeName(const Json& j)
     default:
         return "something else";
     }
+}
+
+bool NumberToFloat(const Json& j, float& out, ReadContext& ctx)
+{
+    const double wide = j.get<double>();
+    if (std::isnan(wide))
+    {
+        ctx.Problem("expected a finite number, found NaN");
+        return false;
+    }
+    if (std::isinf(wide))
+    {
+        ctx.Problem(std::string("expected a finite number, found ") + (wide < 0 ? "-infinity" : "infinity"));
+        return false;
+    }
+    // Rounding to the nearest float: what lies past the largest float by more than half a step is infinity.
+    const float narrow = static_cast<float>(wide);
+    if (std::isinf(narrow))
+    {
+        ctx.Problem("the number " + Shortened(j.dump(), kQuoteLimit) +
+                    " does not fit a 32-bit float (-3.4e+38 to 3.4e+38)");
+        return false;
+    }
+    out = narrow;
+    return true;
+}
+
+bool IntegerInRange(const Json& j, std::int64_t least, std::int64_t most, std::int64_t& out, ReadContext& ctx)
+{
+    const bool beyondSigned =
+        j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
+    const std::int64_t wide = beyondSigned ? INT64_MAX : j.get<std::int64_t>();
+    if (!beyondSigned && wide >= least && wide <= most)
+    {
+        out = wide;
+        return true;
+    }
+    if (least == INT32_MIN && most == INT32_MAX)
+        ctx.Problem("integer out of the 32-bit range");
+    else
+        ctx.Problem("integer " + Shortened(j.dump(), kQuoteLimit) + " out of the range " +
+                    std::to_string(least) + " to " + std::to_string(most));
+    return false;
 }
 
 void ReadFieldsOf(const std::vector<FieldInfo>& fields, void* owner, const Json& j, ReadContext& ctx,

@@ -127,6 +127,15 @@ namespace detail
 // Out of line so this header need not see SceneObject: the first component on `object` that `matches`.
 Component* FindComponent(SceneObject* object, bool (*matches)(Component*));
 const char* JsonTypeName(const Json& j);
+
+// Every number a file gives a float (a field, a pose, a curve key, a clip's times) goes through here, so
+// none can arrive as something a float cannot hold: past +-3.4e38 the conversion gives infinity, and a
+// document built in code may hold NaN or infinity outright. `j` is a number; on false `out` is untouched
+// and the problem is at the context's path.
+bool NumberToFloat(const Json& j, float& out, ReadContext& ctx);
+// The same for whole numbers into an integer of `least` to `most`; `j` is an integer.
+bool IntegerInRange(const Json& j, std::int64_t least, std::int64_t most, std::int64_t& out,
+                    ReadContext& ctx);
 } // namespace detail
 
 template <class T, class = void> struct FieldCodec;
@@ -151,9 +160,20 @@ template <class E> struct EnumNames
     };
 
 FUSEBOLT_NUMBER_CODEC(bool, j.is_boolean(), "true or false")
-FUSEBOLT_NUMBER_CODEC(float, j.is_number(), "a number")
 FUSEBOLT_NUMBER_CODEC(std::string, j.is_string(), "a string")
 #undef FUSEBOLT_NUMBER_CODEC
+
+template <> struct FieldCodec<float>
+{
+    static void Read(const Json& j, float& v, ReadContext& ctx)
+    {
+        if (!j.is_number())
+            return ctx.Problem(std::string("expected a number, found ") + detail::JsonTypeName(j));
+        detail::NumberToFloat(j, v, ctx);
+    }
+    static Json Write(const float& v, WriteContext&) { return v; }
+    static void Copy(const float& s, float& d, CopyContext&) { d = s; }
+};
 
 template <> struct FieldCodec<int>
 {
@@ -161,12 +181,10 @@ template <> struct FieldCodec<int>
     {
         if (!j.is_number_integer())
             return ctx.Problem(std::string("expected an integer, found ") + detail::JsonTypeName(j));
-        auto wide = j.get<std::int64_t>();
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
-            return ctx.Problem("integer out of the 32-bit range");
-        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-            return ctx.Problem("integer out of the 32-bit range");
-        v = static_cast<int>(wide);
+        std::int64_t wide = 0;
+        if (detail::IntegerInRange(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide,
+                                   ctx))
+            v = static_cast<int>(wide);
     }
     static Json Write(const int& v, WriteContext&) { return v; }
     static void Copy(const int& s, int& d, CopyContext&) { d = s; }
@@ -190,9 +208,14 @@ bool ReadFloats(const Json& j, float (&out)[N], ReadContext& ctx, const char* ex
                         JsonTypeName(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
     }
-    return true;
+    bool fits = true;
+    for (size_t i = 0; i < N; ++i)
+    {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        fits = NumberToFloat(j[i], out[i], ctx) && fits;
+    }
+    return fits;
 }
 } // namespace detail
 
@@ -226,7 +249,17 @@ template <> struct FieldCodec<Vector2Int>
     {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
             return ctx.Problem(std::string("expected [x, y] integers, found ") + detail::JsonTypeName(j));
-        v = {j[0].get<int>(), j[1].get<int>()};
+        std::int64_t f[2] = {};
+        bool fits = true;
+        for (size_t i = 0; i < 2; ++i)
+        {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            fits = detail::IntegerInRange(j[i], std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max(), f[i], ctx) &&
+                   fits;
+        }
+        if (fits)
+            v = {static_cast<int>(f[0]), static_cast<int>(f[1])};
     }
     static Json Write(const Vector2Int& v, WriteContext&) { return Json::array({v.x, v.y}); }
     static void Copy(const Vector2Int& s, Vector2Int& d, CopyContext&) { d = s; }
@@ -299,7 +332,11 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
         if (!j.is_number_integer())
             return ctx.Problem(std::string("expected an enumeration value, found ") +
                                detail::JsonTypeName(j));
-        v = static_cast<E>(j.get<U>());
+        static_assert(sizeof(U) <= sizeof(std::int32_t), "stored enumerations fit 32 bits");
+        std::int64_t wide = 0;
+        if (detail::IntegerInRange(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), wide,
+                                   ctx))
+            v = static_cast<E>(static_cast<U>(wide));
     }
     static Json Write(const E& v, WriteContext&)
     {

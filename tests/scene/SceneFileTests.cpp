@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <stdlib.h>
 
@@ -59,6 +61,7 @@ public:
     bool flag = false;
     std::string text;
     Vector3 offset;
+    Vector2Int cell;
     Color tint = Color::White();
     Mood mood = Mood::Calm;
     Ref<SceneObject> target;
@@ -74,6 +77,7 @@ public:
             .Field("flag", &Probe::flag)
             .Field("text", &Probe::text)
             .Field("offset", &Probe::offset)
+            .Field("cell", &Probe::cell)
             .Field("tint", &Probe::tint)
             .Field("mood", &Probe::mood)
             .Field("target", &Probe::target)
@@ -215,6 +219,87 @@ TEST_F(SceneFileTest, ManyFaultsAreAllReported)
         {"id": "a"}
     ]})");
     EXPECT_EQ(r.problems.size(), 4u) << ::testing::PrintToString(r.problems);
+}
+
+// JSON holds numbers no 32-bit field can: past +-3.4e38 a float would be infinity, and an integer past 32
+// bits would wrap. Each is refused at the exact place it stands, in the pose and in every kind of stored
+// field.
+TEST_F(SceneFileTest, NumbersTheirFieldCannotHoldAreRefusedWhereTheyStand)
+{
+    const std::string huge40 = "1" + std::string(39, '0'); // an integer too long for 64 bits reads as 1e39
+    struct Case
+    {
+        std::string name, object, problem;
+    };
+    const Case cases[] = {
+        {"position", R"("position": [1e39, 0, 0])",
+         "objects[0].position[0]: the number 1e+39 does not fit a 32-bit float (-3.4e+38 to 3.4e+38)"},
+        {"rotation", R"("rotation": [0, -1e39, 0])",
+         "objects[0].rotation[1]: the number -1e+39 does not fit"},
+        {"scale", R"("scale": [1, 1, 1e39])", "objects[0].scale[2]: the number 1e+39 does not fit"},
+        {"float field", R"("components": [{"type": "Probe", "speed": -1e39}])",
+         "objects[0].components[0].speed: the number -1e+39 does not fit"},
+        {"digits past 64 bits in a float field",
+         R"("components": [{"type": "Probe", "speed": )" + huge40 + "}]",
+         "objects[0].components[0].speed: the number 1e+39 does not fit"},
+        {"vector field", R"("components": [{"type": "Probe", "offset": [0, 1e39, 0]}])",
+         "objects[0].components[0].offset[1]: the number 1e+39 does not fit"},
+        {"colour field", R"("components": [{"type": "Probe", "tint": [1, 1, 1, 1e39]}])",
+         "objects[0].components[0].tint[3]: the number 1e+39 does not fit"},
+        {"template instance override",
+         R"("template": "Gate", "components": [{"type": "Probe", "speed": 1e39}])",
+         "objects[0].components[0].speed: the number 1e+39 does not fit"},
+        {"integer field past 64 bits", R"("components": [{"type": "Probe", "count": 18446744073709551615}])",
+         "objects[0].components[0].count: integer out of the 32-bit range"},
+        {"integer pair", R"("components": [{"type": "Probe", "cell": [0, 4294967296]}])",
+         "objects[0].components[0].cell[1]: integer out of the 32-bit range"},
+        {"enumeration as a number", R"("components": [{"type": "Probe", "mood": 4294967297}])",
+         "objects[0].components[0].mood: integer out of the 32-bit range"},
+    };
+    for (const Case& c : cases)
+    {
+        size_t before = engine.GetWorld().RootObjects().size();
+        LoadResult r = Read(R"({"objects": [{"id": "a", )" + c.object + "}]}");
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+        EXPECT_THAT(r.problems[0], HasSubstr("test.json: " + c.problem)) << c.name;
+        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before)
+            << c.name << ": a failed read leaves nothing";
+    }
+
+    // The largest floats themselves still load, as does what rounds to them.
+    LoadResult edge =
+        Read(R"({"objects": [{"id": "a", "position": [3.4028235e38, -3.4028234663852886e38, 1e-50],
+        "components": [{"type": "Probe", "speed": 3.4e38, "cell": [-2147483648, 2147483647]}]}]})");
+    ASSERT_TRUE(edge.Ok()) << ::testing::PrintToString(edge.problems);
+    const Vector3 p = edge.roots[0]->GetTransform().LocalPosition();
+    EXPECT_EQ(p.x, std::numeric_limits<float>::max());
+    EXPECT_EQ(p.y, -std::numeric_limits<float>::max());
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(edge.roots[0]->GetComponent<Probe>()->cell, Vector2Int(INT32_MIN, INT32_MAX));
+}
+
+// Documents built in code, not parsed from text, can carry NaN and infinity themselves.
+TEST_F(SceneFileTest, NaNAndInfinityInADocumentAreNoNumbersForAField)
+{
+    struct Case
+    {
+        const char* name;
+        double value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), "objects[0].position[1]: expected a finite number, found NaN"},
+        {"infinity", HUGE_VAL, "objects[0].position[1]: expected a finite number, found infinity"},
+        {"minus infinity", -HUGE_VAL, "objects[0].position[1]: expected a finite number, found -infinity"},
+    };
+    for (const Case& c : cases)
+    {
+        Json document = {{"objects", {{{"id", "a"}, {"position", {0.0, c.value, 0.0}}}}}};
+        LoadResult r =
+            ReadObjects(engine.GetWorld(), document, "code.json", BuildAs::Scene, content.Sources());
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+        EXPECT_EQ(r.problems[0], std::string("code.json: ") + c.problem) << c.name;
+    }
 }
 
 // A value of any size costs a problem line a few dozen characters: its start, and how long it was.
