@@ -3,6 +3,8 @@
 
 #include "platform/object/SceneObject.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -105,6 +107,12 @@ bool IntegerInRange(const Json& j, std::int64_t least, std::int64_t most, std::i
         ctx.Problem("integer " + Shortened(j.dump(), kQuoteLimit) + " out of the range " +
                     std::to_string(least) + " to " + std::to_string(most));
     return false;
+}
+
+void ReportOutOfRange(ReadContext& ctx, const Json& found, double least, double most)
+{
+    ctx.Problem(fmt::format("expected a number from {} to {}, found {}", least, most,
+                            Shortened(found.dump(), kQuoteLimit)));
 }
 
 void ReadFieldsOf(const std::vector<FieldInfo>& fields, void* owner, const Json& j, ReadContext& ctx,

@@ -136,6 +136,8 @@ bool NumberToFloat(const Json& j, float& out, ReadContext& ctx);
 // The same for whole numbers into an integer of `least` to `most`; `j` is an integer.
 bool IntegerInRange(const Json& j, std::int64_t least, std::int64_t most, std::int64_t& out,
                     ReadContext& ctx);
+// The problem for a number a field's stated range leaves out.
+void ReportOutOfRange(ReadContext& ctx, const Json& found, double least, double most);
 } // namespace detail
 
 template <class T, class = void> struct FieldCodec;

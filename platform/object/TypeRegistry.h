@@ -91,6 +91,14 @@ struct TypeInfo
 
 template <class T> class TypeBuilder;
 
+// The values a stored number may take, both ends included. A file's value outside them is a problem where
+// it stands, so a component can refuse at load what no level can use instead of finding out mid-run.
+template <class M> struct FieldRange
+{
+    M least;
+    M most;
+};
+
 // True when T declares `template <class B> static void Reflect(B&)` (or a Reflect taking TypeBuilder<T>&).
 template <class T>
 concept Reflected = requires(TypeBuilder<T>& b)
@@ -204,6 +212,26 @@ public:
                                 ctx);
         };
         m_Fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A stored number that files may set only within `range`; code and copies are not checked.
+    template <class M, class C> TypeBuilder& Field(const std::string& name, M C::*member, FieldRange<M> range)
+    {
+        static_assert(std::is_arithmetic_v<M>, "a range bounds a number");
+        Field(name, member);
+        m_Fields.back().read = [member, range](void* owner, const nlohmann::json& j, ReadContext& ctx)
+        {
+            M value{};
+            const std::size_t before = ctx.Problems().size();
+            FieldCodec<M>::Read(j, value, ctx);
+            if (ctx.Problems().size() != before)
+                return;
+            if (!(value >= range.least && value <= range.most))
+                return detail::ReportOutOfRange(ctx, j, static_cast<double>(range.least),
+                                                static_cast<double>(range.most));
+            static_cast<T*>(owner)->*member = value;
+        };
         return *this;
     }
 

@@ -189,6 +189,12 @@ std::vector<Row> ContentRows(const std::string& prefix)
              "objects[0].components[0].speedDropOnEdges[1][1]: the number 1e+39 does not fit*",
          Scene(R"({"objects": [{"id": "a", "components": [{"type": "PlayerInput",
                  "speedDropOnEdges": [[0, 1], [0.7, 1e39]]}]}]})")},
+        {"TrackWiderThanAnyLevel",
+         {"--content", "{dir}/content"},
+         1,
+         loadFailed + kSceneError +
+             "objects[0].components[0].levelWidth: expected a number from 0 to 1000, found 1e+30",
+         Scene(R"({"objects": [{"id": "a", "components": [{"type": "PlayerInput", "levelWidth": 1e30}]}]})")},
         {"HugeComponentType",
          {"--content", "{dir}/content"},
          1,

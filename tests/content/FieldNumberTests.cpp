@@ -1,14 +1,13 @@
 // The game's own components read their numbers through the engine's field readers: a number beyond a
-// float's range anywhere on the player refuses the scene at load with the file and the JSON path, instead of
-// a run that can never end.
+// float's range anywhere on the player, and a track width no level can use, refuse the scene at load with
+// the file and the JSON path, instead of a run that can never end.
 #include "game/GameTypes.h"
+#include "game/player/PlayerInput.h"
 
 #include "platform/loop/Engine.h"
-#include "platform/physics/BoxVolume.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/SceneFile.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,8 +15,6 @@
 
 namespace
 {
-using ::testing::HasSubstr;
-
 // A player as the levels have it, numbers only; a case replaces one of the values.
 std::string PlayerScene(const std::map<std::string, std::string>& replaced)
 {
@@ -70,6 +67,7 @@ struct BadNumber
 TEST_F(FieldNumberTest, ANumberThePlayerCannotUseRefusesTheSceneWithItsPath)
 {
     const std::string beyond = " does not fit a 32-bit float (-3.4e+38 to 3.4e+38)";
+    const std::string widths = "expected a number from 0 to 1000, found ";
     const BadNumber cases[] = {
         {"position", "[1e39, 0, 0]", "position[0]: the number 1e+39" + beyond},
         {"center", "[0, -1e39, 0]", "components[0].center[1]: the number -1e+39" + beyond},
@@ -81,6 +79,10 @@ TEST_F(FieldNumberTest, ANumberThePlayerCannotUseRefusesTheSceneWithItsPath)
         {"speedDropOnEdges", "{\"keys\": [[0, 1, -1e39, 0]]}",
          "components[1].speedDropOnEdges.keys[0][2]: the number -1e+39" + beyond},
         {"levelWidth", "1e39", "components[1].levelWidth: the number 1e+39" + beyond},
+        {"levelWidth", "1e30", "components[1].levelWidth: " + widths + "1e+30"},
+        {"levelWidth", "3.4e38", "components[1].levelWidth: " + widths + "3.4e+38"},
+        {"levelWidth", "-5", "components[1].levelWidth: " + widths + "-5"},
+        {"characterWidth", "1e30", "components[1].characterWidth: " + widths + "1e+30"},
         {"tntAmountToDestroy", "9223372036854775807",
          "components[1].tntAmountToDestroy: integer out of the 32-bit range"},
     };
@@ -92,6 +94,19 @@ TEST_F(FieldNumberTest, ANumberThePlayerCannotUseRefusesTheSceneWithItsPath)
         ASSERT_EQ(r.problems.size(), 1u) << ::testing::PrintToString(r.problems);
         EXPECT_EQ(r.problems[0], "scenes/Level.json: objects[0]." + c.problem);
         EXPECT_EQ(engine.GetWorld().RootObjects().size(), before) << "a refused scene leaves nothing behind";
+    }
+}
+
+TEST_F(FieldNumberTest, TheWidestAndNarrowestTracksStillLoad)
+{
+    for (const char* width : {"0", "1000", "5.0"})
+    {
+        platform::LoadResult r = Read(PlayerScene({{"levelWidth", width}, {"characterWidth", width}}));
+        ASSERT_TRUE(r.Ok()) << width << ": " << ::testing::PrintToString(r.problems);
+        auto* input = r.roots[0]->GetComponent<Tandrel::Runner::PlayerInput>();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->levelWidth, std::stof(width));
+        EXPECT_EQ(input->characterWidth, std::stof(width));
     }
 }
 } // namespace
