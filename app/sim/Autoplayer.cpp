@@ -22,7 +22,11 @@ namespace
 constexpr int kReactionFrames = 40;
 // How long a player waits for the menu's button before tapping the screen anyway.
 constexpr int kPatienceFrames = 300;
+// Lanes the finger weighs, from edge to edge: a quarter unit apart, and never more than enough for a track
+// a hundred units wide. A wider track gets as many lanes, spread further apart, so that a choice costs the
+// same and ends on a track of any width (float steps of a quarter stop moving past a few million).
 constexpr float kLaneStep = 0.25f;
+constexpr int kMostLanes = 401;
 // Keeps the mistakes' random source apart from any other source seeded with the same run seed.
 constexpr std::uint64_t kMistakeSalt = 0x5eed0f417e5ull;
 
@@ -221,7 +225,9 @@ float Autoplayer::ChooseLane(float playerX, float playerZ, float bound)
 
     float best = m_Chosen;
     float bestScore = -1e9f;
-    for (float lane = -bound; lane <= bound + 1e-4f; lane += kLaneStep)
+    const float step = std::max(kLaneStep, bound / static_cast<float>((kMostLanes - 1) / 2));
+    float lane = -bound;
+    for (int i = 0; i < kMostLanes && lane <= bound + 1e-4f; ++i, lane += step)
     {
         float score = 0.0f;
         for (const Ahead& t : ahead)

@@ -36,9 +36,9 @@ public:
     float sensitivity = 10.0f;                              // sideways speed per unit of drag
     platform::Ref<Fusebolt::AnimatorEvent> _animationEvent; // nothing here reads it
     float slowDownRange = 0.0f; // 0 to 0.99: outer fraction of the half-width that damps steering
-    float levelWidth = 5.0f;    // units
+    float levelWidth = 5.0f;    // units, 0 to 1000
     platform::AnimationCurve speedDropOnEdges; // damping factor by depth into the slow-down zone
-    float characterWidth = 1.0f;               // units
+    float characterWidth = 1.0f;               // units, 0 to 1000
     platform::Ref<Fusebolt::DynomiteColectorController> dynomyteManager; // its lose screen ends the run
     int tntAmountToDestroy = 5;                                          // sticks thrown at a door
 
@@ -72,6 +72,11 @@ public:
     void OnTriggerEnter(platform::Volume& other) override;
     void OnTriggerExit(platform::Volume& other) override;
 
+    // Widths a file may give the track and the character. Below 0 the track's bound turns negative and throws
+    // the character from edge to edge every frame; past a thousand units (two hundred times any level's) a
+    // width is a slip of the keyboard that no screen could show.
+    static constexpr platform::FieldRange<float> kWidths{0.0f, 1000.0f};
+
     template <class B> static void Reflect(B& t)
     {
         t.Field("groundPlatformMask", &PlayerInput::groundPlatformMask)
@@ -84,9 +89,9 @@ public:
             .Field("sensitivity", &PlayerInput::sensitivity)
             .Field("_animationEvent", &PlayerInput::_animationEvent)
             .Field("slowDownRange", &PlayerInput::slowDownRange)
-            .Field("levelWidth", &PlayerInput::levelWidth)
+            .Field("levelWidth", &PlayerInput::levelWidth, kWidths)
             .Field("speedDropOnEdges", &PlayerInput::speedDropOnEdges)
-            .Field("characterWidth", &PlayerInput::characterWidth)
+            .Field("characterWidth", &PlayerInput::characterWidth, kWidths)
             .Field("dynomyteManager", &PlayerInput::dynomyteManager)
             .Field("tntAmountToDestroy", &PlayerInput::tntAmountToDestroy);
     }

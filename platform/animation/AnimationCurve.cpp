@@ -66,15 +66,15 @@ bool ReadKey(const Json& j, Keyframe& key, bool& smooth, ReadContext& ctx)
             return false;
         }
     }
-    key.time = j[0].get<float>();
-    key.value = j[1].get<float>();
-    smooth = j.size() == 2;
-    if (!smooth)
+    float* parts[] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
+    bool fits = true;
+    for (size_t i = 0; i < j.size(); ++i)
     {
-        key.inTangent = j[2].get<float>();
-        key.outTangent = j[3].get<float>();
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        fits = detail::NumberToFloat(j[i], *parts[i], ctx) && fits;
     }
-    return true;
+    smooth = j.size() == 2;
+    return fits;
 }
 
 bool ReadKeys(const Json& keys, AnimationCurve& out, ReadContext& ctx)

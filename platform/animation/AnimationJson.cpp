@@ -3,8 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 namespace platform::AnimationJson
 {
 bool CheckKeys(const Json& object, std::initializer_list<const char*> allowed, ReadContext& ctx)
@@ -35,14 +33,7 @@ bool ReadNumber(const Json& object, const char* key, float& out, ReadContext& ct
         ctx.Problem(std::string("expected a number, found ") + detail::JsonTypeName(j));
         return false;
     }
-    float value = j.get<float>();
-    if (!std::isfinite(value))
-    {
-        ctx.Problem("the number is out of range");
-        return false;
-    }
-    out = value;
-    return true;
+    return detail::NumberToFloat(j, out, ctx);
 }
 
 bool ReadBool(const Json& object, const char* key, bool& out, ReadContext& ctx)

@@ -27,8 +27,7 @@ namespace platform
 class SceneObject;
 class Component;
 class Asset;
-template <class T>
-class TypeBuilder;
+template <class T> class TypeBuilder;
 struct FieldInfo;
 
 using Json = nlohmann::json;
@@ -105,7 +104,10 @@ class WriteContext
 public:
     // Turns a target into its reference text ("#id", "#id/Type", "@Template"); "" when it has none.
     std::function<std::string(const Trackable*)> nameOf;
-    std::string RefText(const Trackable* target) const { return target && nameOf ? nameOf(target) : std::string(); }
+    std::string RefText(const Trackable* target) const
+    {
+        return target && nameOf ? nameOf(target) : std::string();
+    }
 };
 
 class CopyContext
@@ -125,50 +127,66 @@ namespace detail
 // Out of line so this header need not see SceneObject: the first component on `object` that `matches`.
 Component* FindComponent(SceneObject* object, bool (*matches)(Component*));
 const char* JsonTypeName(const Json& j);
+
+// Every number a file gives a float (a field, a pose, a curve key, a clip's times) goes through here, so
+// none can arrive as something a float cannot hold: past +-3.4e38 the conversion gives infinity, and a
+// document built in code may hold NaN or infinity outright. `j` is a number; on false `out` is untouched
+// and the problem is at the context's path.
+bool NumberToFloat(const Json& j, float& out, ReadContext& ctx);
+// The same for whole numbers into an integer of `least` to `most`; `j` is an integer.
+bool IntegerInRange(const Json& j, std::int64_t least, std::int64_t most, std::int64_t& out,
+                    ReadContext& ctx);
+// The problem for a number a field's stated range leaves out.
+void ReportOutOfRange(ReadContext& ctx, const Json& found, double least, double most);
 } // namespace detail
 
-template <class T, class = void>
-struct FieldCodec;
+template <class T, class = void> struct FieldCodec;
 
 // Names for enum values in files; types without names are stored as integers.
-template <class E>
-struct EnumNames
+template <class E> struct EnumNames
 {
     static constexpr bool available = false;
 };
 
-#define FUSEBOLT_NUMBER_CODEC(TYPE, CHECK, EXPECTED)                                                                \
-    template <>                                                                                                    \
-    struct FieldCodec<TYPE>                                                                                        \
-    {                                                                                                              \
-        static void Read(const Json& j, TYPE& v, ReadContext& ctx)                                                 \
-        {                                                                                                          \
-            if (!(CHECK))                                                                                          \
-                return ctx.Problem(std::string("expected " EXPECTED ", found ") + detail::JsonTypeName(j));       \
-            v = j.get<TYPE>();                                                                                     \
-        }                                                                                                          \
-        static Json Write(const TYPE& v, WriteContext&) { return v; }                                              \
-        static void Copy(const TYPE& s, TYPE& d, CopyContext&) { d = s; }                                          \
+#define FUSEBOLT_NUMBER_CODEC(TYPE, CHECK, EXPECTED)                                                         \
+    template <> struct FieldCodec<TYPE>                                                                      \
+    {                                                                                                        \
+        static void Read(const Json& j, TYPE& v, ReadContext& ctx)                                           \
+        {                                                                                                    \
+            if (!(CHECK))                                                                                    \
+                return ctx.Problem(std::string("expected " EXPECTED ", found ") + detail::JsonTypeName(j));  \
+            v = j.get<TYPE>();                                                                               \
+        }                                                                                                    \
+        static Json Write(const TYPE& v, WriteContext&) { return v; }                                        \
+        static void Copy(const TYPE& s, TYPE& d, CopyContext&) { d = s; }                                    \
     };
 
 FUSEBOLT_NUMBER_CODEC(bool, j.is_boolean(), "true or false")
-FUSEBOLT_NUMBER_CODEC(float, j.is_number(), "a number")
 FUSEBOLT_NUMBER_CODEC(std::string, j.is_string(), "a string")
 #undef FUSEBOLT_NUMBER_CODEC
 
-template <>
-struct FieldCodec<int>
+template <> struct FieldCodec<float>
+{
+    static void Read(const Json& j, float& v, ReadContext& ctx)
+    {
+        if (!j.is_number())
+            return ctx.Problem(std::string("expected a number, found ") + detail::JsonTypeName(j));
+        detail::NumberToFloat(j, v, ctx);
+    }
+    static Json Write(const float& v, WriteContext&) { return v; }
+    static void Copy(const float& s, float& d, CopyContext&) { d = s; }
+};
+
+template <> struct FieldCodec<int>
 {
     static void Read(const Json& j, int& v, ReadContext& ctx)
     {
         if (!j.is_number_integer())
             return ctx.Problem(std::string("expected an integer, found ") + detail::JsonTypeName(j));
-        auto wide = j.get<std::int64_t>();
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
-            return ctx.Problem("integer out of the 32-bit range");
-        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-            return ctx.Problem("integer out of the 32-bit range");
-        v = static_cast<int>(wide);
+        std::int64_t wide = 0;
+        if (detail::IntegerInRange(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide,
+                                   ctx))
+            v = static_cast<int>(wide);
     }
     static Json Write(const int& v, WriteContext&) { return v; }
     static void Copy(const int& s, int& d, CopyContext&) { d = s; }
@@ -192,14 +210,18 @@ bool ReadFloats(const Json& j, float (&out)[N], ReadContext& ctx, const char* ex
                         JsonTypeName(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
     }
-    return true;
+    bool fits = true;
+    for (size_t i = 0; i < N; ++i)
+    {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        fits = NumberToFloat(j[i], out[i], ctx) && fits;
+    }
+    return fits;
 }
 } // namespace detail
 
-template <>
-struct FieldCodec<Vector2>
+template <> struct FieldCodec<Vector2>
 {
     static void Read(const Json& j, Vector2& v, ReadContext& ctx)
     {
@@ -211,8 +233,7 @@ struct FieldCodec<Vector2>
     static void Copy(const Vector2& s, Vector2& d, CopyContext&) { d = s; }
 };
 
-template <>
-struct FieldCodec<Vector3>
+template <> struct FieldCodec<Vector3>
 {
     static void Read(const Json& j, Vector3& v, ReadContext& ctx)
     {
@@ -224,22 +245,30 @@ struct FieldCodec<Vector3>
     static void Copy(const Vector3& s, Vector3& d, CopyContext&) { d = s; }
 };
 
-template <>
-struct FieldCodec<Vector2Int>
+template <> struct FieldCodec<Vector2Int>
 {
     static void Read(const Json& j, Vector2Int& v, ReadContext& ctx)
     {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
             return ctx.Problem(std::string("expected [x, y] integers, found ") + detail::JsonTypeName(j));
-        v = {j[0].get<int>(), j[1].get<int>()};
+        std::int64_t f[2] = {};
+        bool fits = true;
+        for (size_t i = 0; i < 2; ++i)
+        {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            fits = detail::IntegerInRange(j[i], std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max(), f[i], ctx) &&
+                   fits;
+        }
+        if (fits)
+            v = {static_cast<int>(f[0]), static_cast<int>(f[1])};
     }
     static Json Write(const Vector2Int& v, WriteContext&) { return Json::array({v.x, v.y}); }
     static void Copy(const Vector2Int& s, Vector2Int& d, CopyContext&) { d = s; }
 };
 
 // Rotations are stored as Euler angles in degrees [x, y, z].
-template <>
-struct FieldCodec<Quaternion>
+template <> struct FieldCodec<Quaternion>
 {
     static void Read(const Json& j, Quaternion& v, ReadContext& ctx)
     {
@@ -256,8 +285,7 @@ struct FieldCodec<Quaternion>
 };
 
 // Colours are [r, g, b] or [r, g, b, a] with channels in [0, 1].
-template <>
-struct FieldCodec<Color>
+template <> struct FieldCodec<Color>
 {
     static void Read(const Json& j, Color& v, ReadContext& ctx)
     {
@@ -276,8 +304,7 @@ struct FieldCodec<Color>
     static void Copy(const Color& s, Color& d, CopyContext&) { d = s; }
 };
 
-template <>
-struct FieldCodec<Rect>
+template <> struct FieldCodec<Rect>
 {
     static void Read(const Json& j, Rect& v, ReadContext& ctx)
     {
@@ -289,8 +316,7 @@ struct FieldCodec<Rect>
     static void Copy(const Rect& s, Rect& d, CopyContext&) { d = s; }
 };
 
-template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
 {
     using U = std::underlying_type_t<E>;
     static void Read(const Json& j, E& v, ReadContext& ctx)
@@ -306,8 +332,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
             }
         }
         if (!j.is_number_integer())
-            return ctx.Problem(std::string("expected an enumeration value, found ") + detail::JsonTypeName(j));
-        v = static_cast<E>(j.get<U>());
+            return ctx.Problem(std::string("expected an enumeration value, found ") +
+                               detail::JsonTypeName(j));
+        static_assert(sizeof(U) <= sizeof(std::int32_t), "stored enumerations fit 32 bits");
+        std::int64_t wide = 0;
+        if (detail::IntegerInRange(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), wide,
+                                   ctx))
+            v = static_cast<E>(static_cast<U>(wide));
     }
     static Json Write(const E& v, WriteContext&)
     {
@@ -323,24 +354,26 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
 };
 
 // References: null or "" for none, "#id" for an object, "#id/Type" for a component, "@Name" for a template.
-template <class T>
-struct FieldCodec<Ref<T>>
+template <class T> struct FieldCodec<Ref<T>>
 {
     static void Read(const Json& j, Ref<T>& v, ReadContext& ctx)
     {
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty()))
             return v.Reset();
         if (!j.is_string())
-            return ctx.Problem(std::string("expected a reference (\"#id\", \"#id/Type\" or \"@Template\"), found ") +
-                               detail::JsonTypeName(j));
+            return ctx.Problem(
+                std::string("expected a reference (\"#id\", \"#id/Type\" or \"@Template\"), found ") +
+                detail::JsonTypeName(j));
         Ref<T>* slot = &v;
-        ctx.Defer(j.get<std::string>(), [slot](const RefTarget& target) -> std::string {
-            T* resolved = Resolve(target);
-            if (!resolved)
-                return "does not point at what this field holds";
-            *slot = Ref<T>(resolved);
-            return {};
-        });
+        ctx.Defer(j.get<std::string>(),
+                  [slot](const RefTarget& target) -> std::string
+                  {
+                      T* resolved = Resolve(target);
+                      if (!resolved)
+                          return "does not point at what this field holds";
+                      *slot = Ref<T>(resolved);
+                      return {};
+                  });
     }
     static Json Write(const Ref<T>& v, WriteContext& ctx)
     {
@@ -369,14 +402,13 @@ private:
                 return dynamic_cast<T*>(target.component);
             if (!target.object)
                 return nullptr;
-            return static_cast<T*>(detail::FindComponent(
-                target.object, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+            return static_cast<T*>(detail::FindComponent(target.object, [](Component* c)
+                                                         { return dynamic_cast<T*>(c) != nullptr; }));
         }
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>>
+template <class T> struct FieldCodec<std::vector<T>>
 {
     static void Read(const Json& j, std::vector<T>& v, ReadContext& ctx)
     {
@@ -408,8 +440,7 @@ struct FieldCodec<std::vector<T>>
 };
 
 // An optional value is null in files when absent.
-template <class T>
-struct FieldCodec<std::optional<T>>
+template <class T> struct FieldCodec<std::optional<T>>
 {
     static void Read(const Json& j, std::optional<T>& v, ReadContext& ctx)
     {
@@ -434,13 +465,18 @@ struct FieldCodec<std::optional<T>>
 namespace detail
 {
 template <class T>
-concept HasAfterDeserialize = requires(T& t) { t.OnAfterDeserialize(); };
+concept HasAfterDeserialize = requires(T& t)
+{
+    t.OnAfterDeserialize();
+};
 template <class T>
-concept HasBeforeSerialize = requires(T& t) { t.OnBeforeSerialize(); };
+concept HasBeforeSerialize = requires(T& t)
+{
+    t.OnBeforeSerialize();
+};
 
 // Fields of a plain stored struct, collected once from its Reflect.
-template <class T>
-const std::vector<FieldInfo>& StructFields();
+template <class T> const std::vector<FieldInfo>& StructFields();
 
 void ReadFieldsOf(const std::vector<FieldInfo>& fields, void* owner, const Json& j, ReadContext& ctx,
                   const char* typeName);
@@ -449,40 +485,40 @@ void CopyFieldsOf(const std::vector<FieldInfo>& fields, const void* source, void
 } // namespace detail
 
 // Plain stored structs: a JSON object of their reflected fields, with the serialisation hooks around it.
-template <class T>
-struct FieldCodec<T, std::enable_if_t<requires(TypeBuilder<T>& b) { T::Reflect(b); } &&
-                                      !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>>>
+template <class T> struct FieldCodec < T, std::enable_if_t < requires(TypeBuilder<T>& b)
 {
-    static void Read(const Json& j, T& v, ReadContext& ctx)
-    {
-        detail::ReadFieldsOf(detail::StructFields<T>(), &v, j, ctx, "object");
-        if constexpr (detail::HasAfterDeserialize<T>)
-            ctx.AfterRead([&v] { v.OnAfterDeserialize(); });
-    }
-    static Json Write(const T& v, WriteContext& ctx)
-    {
-        if constexpr (detail::HasBeforeSerialize<T>)
-            const_cast<T&>(v).OnBeforeSerialize();
-        return detail::WriteFieldsOf(detail::StructFields<T>(), &v, ctx);
-    }
-    // A copy is a write and a read, as a file round trip would be, so runtime-only forms carry over.
-    static void Copy(const T& s, T& d, CopyContext& ctx)
-    {
-        if constexpr (detail::HasBeforeSerialize<T>)
-            const_cast<T&>(s).OnBeforeSerialize();
-        detail::CopyFieldsOf(detail::StructFields<T>(), &s, &d, ctx);
-        if constexpr (detail::HasAfterDeserialize<T>)
-            d.OnAfterDeserialize();
-    }
-};
+    T::Reflect(b);
+} && !std::is_base_of_v<Component, T> && !std::is_base_of_v < Asset,
+    T >>> {static void Read(const Json& j, T& v, ReadContext& ctx){
+              detail::ReadFieldsOf(detail::StructFields<T>(), &v, j, ctx, "object");
+if constexpr (detail::HasAfterDeserialize<T>)
+    ctx.AfterRead([&v] { v.OnAfterDeserialize(); });
+} // namespace platform
+static Json Write(const T& v, WriteContext& ctx)
+{
+    if constexpr (detail::HasBeforeSerialize<T>)
+        const_cast<T&>(v).OnBeforeSerialize();
+    return detail::WriteFieldsOf(detail::StructFields<T>(), &v, ctx);
+}
+// A copy is a write and a read, as a file round trip would be, so runtime-only forms carry over.
+static void Copy(const T& s, T& d, CopyContext& ctx)
+{
+    if constexpr (detail::HasBeforeSerialize<T>)
+        const_cast<T&>(s).OnBeforeSerialize();
+    detail::CopyFieldsOf(detail::StructFields<T>(), &s, &d, ctx);
+    if constexpr (detail::HasAfterDeserialize<T>)
+        d.OnAfterDeserialize();
+}
+}
+;
 } // namespace platform
 
 #include "platform/object/TypeRegistry.h"
 
-template <class T>
-const std::vector<platform::FieldInfo>& platform::detail::StructFields()
+template <class T> const std::vector<platform::FieldInfo>& platform::detail::StructFields()
 {
-    static const std::vector<FieldInfo> fields = [] {
+    static const std::vector<FieldInfo> fields = []
+    {
         std::vector<FieldInfo> out;
         TypeBuilder<T> builder(out);
         T::Reflect(builder);

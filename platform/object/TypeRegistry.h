@@ -89,12 +89,22 @@ struct TypeInfo
     const MethodInfo* FindMethod(const std::string& methodName) const;
 };
 
-template <class T>
-class TypeBuilder;
+template <class T> class TypeBuilder;
+
+// The values a stored number may take, both ends included. A file's value outside them is a problem where
+// it stands, so a component can refuse at load what no level can use instead of finding out mid-run.
+template <class M> struct FieldRange
+{
+    M least;
+    M most;
+};
 
 // True when T declares `template <class B> static void Reflect(B&)` (or a Reflect taking TypeBuilder<T>&).
 template <class T>
-concept Reflected = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflected = requires(TypeBuilder<T>& b)
+{
+    T::Reflect(b);
+};
 
 class TypeRegistry
 {
@@ -102,13 +112,11 @@ public:
     // Types are facts of the program, so the registry is one for the process.
     static TypeRegistry& Global();
 
-    template <class T>
-    TypeInfo& Register(const std::string& name);
-    // The registered info for T; registers it under its C++ name when nobody has (for tests and code-only types).
-    template <class T>
-    const TypeInfo& Ensure();
-    template <class T>
-    const TypeInfo* Find() const;
+    template <class T> TypeInfo& Register(const std::string& name);
+    // The registered info for T; registers it under its C++ name when nobody has (for tests and code-only
+    // types).
+    template <class T> const TypeInfo& Ensure();
+    template <class T> const TypeInfo* Find() const;
 
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
@@ -129,11 +137,11 @@ namespace platform
 {
 namespace detail
 {
-template <class T>
-std::uint32_t OverriddenHooks()
+template <class T> std::uint32_t OverriddenHooks()
 {
     std::uint32_t mask = 0;
-    auto add = [&](bool overridden, Hook h) {
+    auto add = [&](bool overridden, Hook h)
+    {
         if (overridden)
             mask |= static_cast<std::uint32_t>(h);
     };
@@ -147,19 +155,20 @@ std::uint32_t OverriddenHooks()
         add(!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>, Hook::LateUpdate);
         add(!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>, Hook::OnDisable);
         add(!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>, Hook::OnDestroy);
-        add(!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Volume&)>, Hook::OnTriggerEnter);
+        add(!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Volume&)>,
+            Hook::OnTriggerEnter);
         add(!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Volume&)>, Hook::OnTriggerStay);
         add(!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Volume&)>, Hook::OnTriggerExit);
         add(!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>,
             Hook::OnCollisionEnter);
         add(!std::is_same_v<decltype(&T::OnBeforeSerialize), void (Component::*)()>, Hook::OnBeforeSerialize);
-        add(!std::is_same_v<decltype(&T::OnAfterDeserialize), void (Component::*)()>, Hook::OnAfterDeserialize);
+        add(!std::is_same_v<decltype(&T::OnAfterDeserialize), void (Component::*)()>,
+            Hook::OnAfterDeserialize);
     }
     return mask;
 }
 
-template <class Arg>
-bool ExtractArg(const MethodArg& arg, Arg& out)
+template <class Arg> bool ExtractArg(const MethodArg& arg, Arg& out)
 {
     using A = std::decay_t<Arg>;
     if constexpr (std::is_same_v<A, float>)
@@ -180,8 +189,7 @@ bool ExtractArg(const MethodArg& arg, Arg& out)
 } // namespace detail
 
 // Collects a type's stored fields and callable methods; used by T::Reflect.
-template <class T>
-class TypeBuilder
+template <class T> class TypeBuilder
 {
 public:
     explicit TypeBuilder(std::vector<FieldInfo>& fields, std::map<std::string, MethodInfo>* methods = nullptr)
@@ -190,45 +198,65 @@ public:
     }
 
     // A stored field: name as in files, member (of T or of a base of T).
-    template <class M, class C>
-    TypeBuilder& Field(const std::string& name, M C::*member)
+    template <class M, class C> TypeBuilder& Field(const std::string& name, M C::*member)
     {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
         FieldInfo f;
         f.name = name;
-        f.read = [member](void* owner, const nlohmann::json& j, ReadContext& ctx) {
-            FieldCodec<M>::Read(j, static_cast<T*>(owner)->*member, ctx);
-        };
-        f.write = [member](const void* owner, WriteContext& ctx) {
-            return FieldCodec<M>::Write(static_cast<const T*>(owner)->*member, ctx);
-        };
+        f.read = [member](void* owner, const nlohmann::json& j, ReadContext& ctx)
+        { FieldCodec<M>::Read(j, static_cast<T*>(owner)->*member, ctx); };
+        f.write = [member](const void* owner, WriteContext& ctx)
+        { return FieldCodec<M>::Write(static_cast<const T*>(owner)->*member, ctx); };
         f.copy = [member](const void* source, void* target, CopyContext& ctx) {
-            FieldCodec<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member, ctx);
+            FieldCodec<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member,
+                                ctx);
         };
         m_Fields.push_back(std::move(f));
         return *this;
     }
 
-    // A method that scene data may call by name: no argument, or one int, float, bool or string.
-    template <class C>
-    TypeBuilder& Method(const std::string& name, void (C::*method)())
+    // A stored number that files may set only within `range`; code and copies are not checked.
+    template <class M, class C> TypeBuilder& Field(const std::string& name, M C::*member, FieldRange<M> range)
     {
-        AddMethod(name, 0, [method](Component& c, const MethodArg&) {
-            (static_cast<T&>(c).*method)();
-            return true;
-        });
+        static_assert(std::is_arithmetic_v<M>, "a range bounds a number");
+        Field(name, member);
+        m_Fields.back().read = [member, range](void* owner, const nlohmann::json& j, ReadContext& ctx)
+        {
+            M value{};
+            const std::size_t before = ctx.Problems().size();
+            FieldCodec<M>::Read(j, value, ctx);
+            if (ctx.Problems().size() != before)
+                return;
+            if (!(value >= range.least && value <= range.most))
+                return detail::ReportOutOfRange(ctx, j, static_cast<double>(range.least),
+                                                static_cast<double>(range.most));
+            static_cast<T*>(owner)->*member = value;
+        };
         return *this;
     }
-    template <class C, class Arg>
-    TypeBuilder& Method(const std::string& name, void (C::*method)(Arg))
+
+    // A method that scene data may call by name: no argument, or one int, float, bool or string.
+    template <class C> TypeBuilder& Method(const std::string& name, void (C::*method)())
     {
-        AddMethod(name, 1, [method](Component& c, const MethodArg& arg) {
-            std::decay_t<Arg> value{};
-            if (!detail::ExtractArg(arg, value))
-                return false;
-            (static_cast<T&>(c).*method)(value);
-            return true;
-        });
+        AddMethod(name, 0,
+                  [method](Component& c, const MethodArg&)
+                  {
+                      (static_cast<T&>(c).*method)();
+                      return true;
+                  });
+        return *this;
+    }
+    template <class C, class Arg> TypeBuilder& Method(const std::string& name, void (C::*method)(Arg))
+    {
+        AddMethod(name, 1,
+                  [method](Component& c, const MethodArg& arg)
+                  {
+                      std::decay_t<Arg> value{};
+                      if (!detail::ExtractArg(arg, value))
+                          return false;
+                      (static_cast<T&>(c).*method)(value);
+                      return true;
+                  });
         return *this;
     }
 
@@ -244,8 +272,7 @@ private:
     std::map<std::string, MethodInfo>* m_Methods;
 };
 
-template <class T>
-TypeInfo& TypeRegistry::Register(const std::string& name)
+template <class T> TypeInfo& TypeRegistry::Register(const std::string& name)
 {
     if (auto it = m_ByType.find(typeid(T)); it != m_ByType.end())
     {
@@ -281,8 +308,7 @@ TypeInfo& TypeRegistry::Register(const std::string& name)
     return Add(std::move(info));
 }
 
-template <class T>
-const TypeInfo& TypeRegistry::Ensure()
+template <class T> const TypeInfo& TypeRegistry::Ensure()
 {
     if (auto* info = Find<T>())
         return *info;
@@ -291,8 +317,7 @@ const TypeInfo& TypeRegistry::Ensure()
     return info;
 }
 
-template <class T>
-const TypeInfo* TypeRegistry::Find() const
+template <class T> const TypeInfo* TypeRegistry::Find() const
 {
     return Find(std::type_index(typeid(T)));
 }

@@ -56,7 +56,12 @@ bool ReadArgument(const Json& j, MethodArg& out, ReadContext& ctx)
         out = value;
     }
     else if (j.is_number())
-        out = j.get<float>();
+    {
+        float value = 0.0f;
+        if (!NumberToFloat(j, value, ctx))
+            return false;
+        out = value;
+    }
     else if (j.is_string())
         out = j.get<std::string>();
     else if (!j.is_null())

@@ -6,6 +6,7 @@
 
 #include "game/flow/Game.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/player/PlayerInput.h"
 
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/UiRect.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using fusebolt_sim::LevelResult;
 using fusebolt_sim::SimConfig;
@@ -64,11 +67,13 @@ TEST_F(E2eTest, AFreshInstallWinsLevelZeroAndBothJournalsHoldTheExactReports)
     }
     const auto a = ReadLines(data.Root() / "analytics-a.jsonl");
     ASSERT_EQ(a.size(), 4u);
-    EXPECT_EQ(a[0],
-              R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})");
+    EXPECT_EQ(
+        a[0],
+        R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})");
     EXPECT_EQ(a[1], R"({"flush":true})");
-    EXPECT_EQ(a[2],
-              R"({"event":"level_finish","params":{"level_number":0,"level_count":2,"result":"win","progress":"100","level_random":true}})");
+    EXPECT_EQ(
+        a[2],
+        R"({"event":"level_finish","params":{"level_number":0,"level_count":2,"result":"win","progress":"100","level_random":true}})");
     EXPECT_EQ(a[3], R"({"flush":true})");
     const auto b = ReadLines(data.Root() / "attribution-b.jsonl");
     std::vector<std::string> events;
@@ -98,6 +103,37 @@ TEST_F(E2eTest, TheAutoplayerTapsThePlayButtonAsAPlayerWould)
         << "the tap hit the play button, so the menu moved on to the game";
 }
 
+// Scene files cannot give a track such widths any more, but the autoplayer must not hang on one whatever set
+// it: steps of a quarter unit stop moving a float past a few million.
+TEST_F(E2eTest, TheAutoplayerKeepsPlayingOnATrackOfAnyWidth)
+{
+    const float widths[] = {1e30f,
+                            3.4e38f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -1.0f};
+    for (float width : widths)
+    {
+        SCOPED_TRACE(width);
+        SimConfig config = Config(0, 3);
+        config.autoplay = true;
+        config.maxFrames = 60 * 5; // the menu, then a few seconds of steering
+        SimSession session(config);
+        std::vector<std::string> problems;
+        ASSERT_TRUE(session.Start(problems)) << ::testing::PrintToString(problems);
+        platform::SceneObject* player = session.GetRuntime().GetWorld().FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        auto* input = player->GetComponent<Tandrel::Runner::PlayerInput>();
+        ASSERT_NE(input, nullptr);
+        input->levelWidth = width;
+        const float startX = player->GetTransform().Position().x;
+        const LevelResult level = session.PlayLevel();
+        EXPECT_EQ(level.frames, config.maxFrames);
+        EXPECT_GT(player->GetTransform().Position().x, startX + 1.0f) << "the run started and went on";
+    }
+}
+
 TEST_F(E2eTest, FourWinsInARowComeBackToTheFirstSceneOnLevelFive)
 {
     SimConfig config = Config(0, 11);
@@ -125,7 +161,8 @@ TEST_F(E2eTest, ALostRunRestartsTheSameLevelWithTheSettingsUnchanged)
 {
     // One tap starts the run; with no steering the first door ends it.
     std::vector<std::string> problems;
-    auto script = platform::InputScript::Parse("frame 60 down 0 270 300\nframe 61 up 0 270 300\n", "idle", problems);
+    auto script =
+        platform::InputScript::Parse("frame 60 down 0 270 300\nframe 61 up 0 270 300\n", "idle", problems);
     ASSERT_TRUE(script);
     SimConfig config = Config(2, 3);
     config.input = *script;

@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <stdlib.h>
 
@@ -25,8 +27,7 @@ enum class Mood
 };
 } // namespace
 
-template <>
-struct platform::EnumNames<Mood>
+template <> struct platform::EnumNames<Mood>
 {
     static constexpr bool available = true;
     static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"}, {Mood::Angry, "Angry"}};
@@ -41,11 +42,7 @@ struct Tally
     int runtimeSum = -1;
     int afterReads = 0;
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("stored", &Tally::stored);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("stored", &Tally::stored); }
     void OnAfterDeserialize()
     {
         ++afterReads;
@@ -64,6 +61,7 @@ public:
     bool flag = false;
     std::string text;
     Vector3 offset;
+    Vector2Int cell;
     Color tint = Color::White();
     Mood mood = Mood::Calm;
     Ref<SceneObject> target;
@@ -72,14 +70,14 @@ public:
     Tally tally;
     bool afterReadSawPartner = false;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("count", &Probe::count)
             .Field("speed", &Probe::speed)
             .Field("flag", &Probe::flag)
             .Field("text", &Probe::text)
             .Field("offset", &Probe::offset)
+            .Field("cell", &Probe::cell)
             .Field("tint", &Probe::tint)
             .Field("mood", &Probe::mood)
             .Field("target", &Probe::target)
@@ -94,11 +92,7 @@ class Catalogue : public Asset
 {
 public:
     std::vector<Ref<SceneObject>> items;
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("items", &Catalogue::items);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("items", &Catalogue::items); }
 };
 
 const std::filesystem::path kContent = std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content";
@@ -186,15 +180,18 @@ const BrokenCase kBroken[] = {
      "test.json: objects[0].position: expected [x, y, z]"},
     {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
      "test.json: objects[1].id: duplicate id \"a\" (first used at objects[0])"},
-    {"dangling reference", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#zz"}]}]})",
+    {"dangling reference",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "#zz"}]}]})",
      "test.json: objects[0].components[0].target: reference \"#zz\": no object has id \"zz\""},
     {"reference of wrong type",
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "partner": "#b"}]}, {"id": "b"}]})",
      "objects[0].components[0].partner: reference \"#b\": does not point at what this field holds"},
     {"dangling parent", R"({"objects": [{"id": "a", "parent": "q"}]})",
      "test.json: objects[0].parent: no object has id \"q\""},
-    {"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "would make a loop"},
-    {"unknown template", R"({"objects": [{"id": "a", "template": "Missing"}]})", "templates/Missing.json: cannot be opened"},
+    {"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+     "would make a loop"},
+    {"unknown template", R"({"objects": [{"id": "a", "template": "Missing"}]})",
+     "templates/Missing.json: cannot be opened"},
     {"unsafe template name", R"({"objects": [{"id": "a", "template": "../../etc/passwd"}]})",
      "may hold only letters, digits"},
     {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
@@ -210,7 +207,8 @@ TEST_F(SceneFileTest, EachFaultIsReportedWithFileAndPathAndNothingIsLeftBehind)
         ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
         EXPECT_THAT(r.problems[0], HasSubstr(c.problem)) << c.name;
         EXPECT_TRUE(r.roots.empty()) << c.name;
-        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before) << c.name << ": a failed read leaves nothing";
+        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before)
+            << c.name << ": a failed read leaves nothing";
     }
 }
 
@@ -221,6 +219,87 @@ TEST_F(SceneFileTest, ManyFaultsAreAllReported)
         {"id": "a"}
     ]})");
     EXPECT_EQ(r.problems.size(), 4u) << ::testing::PrintToString(r.problems);
+}
+
+// JSON holds numbers no 32-bit field can: past +-3.4e38 a float would be infinity, and an integer past 32
+// bits would wrap. Each is refused at the exact place it stands, in the pose and in every kind of stored
+// field.
+TEST_F(SceneFileTest, NumbersTheirFieldCannotHoldAreRefusedWhereTheyStand)
+{
+    const std::string huge40 = "1" + std::string(39, '0'); // an integer too long for 64 bits reads as 1e39
+    struct Case
+    {
+        std::string name, object, problem;
+    };
+    const Case cases[] = {
+        {"position", R"("position": [1e39, 0, 0])",
+         "objects[0].position[0]: the number 1e+39 does not fit a 32-bit float (-3.4e+38 to 3.4e+38)"},
+        {"rotation", R"("rotation": [0, -1e39, 0])",
+         "objects[0].rotation[1]: the number -1e+39 does not fit"},
+        {"scale", R"("scale": [1, 1, 1e39])", "objects[0].scale[2]: the number 1e+39 does not fit"},
+        {"float field", R"("components": [{"type": "Probe", "speed": -1e39}])",
+         "objects[0].components[0].speed: the number -1e+39 does not fit"},
+        {"digits past 64 bits in a float field",
+         R"("components": [{"type": "Probe", "speed": )" + huge40 + "}]",
+         "objects[0].components[0].speed: the number 1e+39 does not fit"},
+        {"vector field", R"("components": [{"type": "Probe", "offset": [0, 1e39, 0]}])",
+         "objects[0].components[0].offset[1]: the number 1e+39 does not fit"},
+        {"colour field", R"("components": [{"type": "Probe", "tint": [1, 1, 1, 1e39]}])",
+         "objects[0].components[0].tint[3]: the number 1e+39 does not fit"},
+        {"template instance override",
+         R"("template": "Gate", "components": [{"type": "Probe", "speed": 1e39}])",
+         "objects[0].components[0].speed: the number 1e+39 does not fit"},
+        {"integer field past 64 bits", R"("components": [{"type": "Probe", "count": 18446744073709551615}])",
+         "objects[0].components[0].count: integer out of the 32-bit range"},
+        {"integer pair", R"("components": [{"type": "Probe", "cell": [0, 4294967296]}])",
+         "objects[0].components[0].cell[1]: integer out of the 32-bit range"},
+        {"enumeration as a number", R"("components": [{"type": "Probe", "mood": 4294967297}])",
+         "objects[0].components[0].mood: integer out of the 32-bit range"},
+    };
+    for (const Case& c : cases)
+    {
+        size_t before = engine.GetWorld().RootObjects().size();
+        LoadResult r = Read(R"({"objects": [{"id": "a", )" + c.object + "}]}");
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+        EXPECT_THAT(r.problems[0], HasSubstr("test.json: " + c.problem)) << c.name;
+        EXPECT_EQ(engine.GetWorld().RootObjects().size(), before)
+            << c.name << ": a failed read leaves nothing";
+    }
+
+    // The largest floats themselves still load, as does what rounds to them.
+    LoadResult edge =
+        Read(R"({"objects": [{"id": "a", "position": [3.4028235e38, -3.4028234663852886e38, 1e-50],
+        "components": [{"type": "Probe", "speed": 3.4e38, "cell": [-2147483648, 2147483647]}]}]})");
+    ASSERT_TRUE(edge.Ok()) << ::testing::PrintToString(edge.problems);
+    const Vector3 p = edge.roots[0]->GetTransform().LocalPosition();
+    EXPECT_EQ(p.x, std::numeric_limits<float>::max());
+    EXPECT_EQ(p.y, -std::numeric_limits<float>::max());
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(edge.roots[0]->GetComponent<Probe>()->cell, Vector2Int(INT32_MIN, INT32_MAX));
+}
+
+// Documents built in code, not parsed from text, can carry NaN and infinity themselves.
+TEST_F(SceneFileTest, NaNAndInfinityInADocumentAreNoNumbersForAField)
+{
+    struct Case
+    {
+        const char* name;
+        double value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), "objects[0].position[1]: expected a finite number, found NaN"},
+        {"infinity", HUGE_VAL, "objects[0].position[1]: expected a finite number, found infinity"},
+        {"minus infinity", -HUGE_VAL, "objects[0].position[1]: expected a finite number, found -infinity"},
+    };
+    for (const Case& c : cases)
+    {
+        Json document = {{"objects", {{{"id", "a"}, {"position", {0.0, c.value, 0.0}}}}}};
+        LoadResult r =
+            ReadObjects(engine.GetWorld(), document, "code.json", BuildAs::Scene, content.Sources());
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+        EXPECT_EQ(r.problems[0], std::string("code.json: ") + c.problem) << c.name;
+    }
 }
 
 // A value of any size costs a problem line a few dozen characters: its start, and how long it was.
@@ -296,7 +375,8 @@ TEST_F(SceneFileTest, TemplateInstancesTakeOverridesAndInnerIds)
 
 TEST_F(SceneFileTest, TemplateReferencesAndResourcesResolve)
 {
-    LoadResult r = Read(R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@Gate"}]}]})");
+    LoadResult r =
+        Read(R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@Gate"}]}]})");
     ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.problems);
     auto* probe = r.roots[0]->GetComponent<Probe>();
     ASSERT_TRUE(probe->target);
@@ -322,7 +402,8 @@ TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame)
     Json written = WriteObjects(r.roots);
     EXPECT_EQ(written["objects"][0]["components"][0]["tally"]["stored"], Json::array({4}))
         << "before-write hooks run";
-    LoadResult again = ReadObjects(engine.GetWorld(), written, "written.json", BuildAs::Scene, content.Sources());
+    LoadResult again =
+        ReadObjects(engine.GetWorld(), written, "written.json", BuildAs::Scene, content.Sources());
     ASSERT_TRUE(again.Ok()) << ::testing::PrintToString(again.problems);
     auto* probe = again.roots[0]->GetComponent<Probe>();
     EXPECT_EQ(probe->count, 3);

@@ -284,6 +284,8 @@ TEST_F(SceneEventTest, ListenersThatCannotWorkAreClearProblemsWithTheirPath)
         {R"("type": "UiButton", "onClick": [{"target": "#l/Listener", "method": "TakeInt", "argument": [1]}])",
          "objects[1].components[0].onClick[0].argument",
          "expected an integer, number, boolean or string, found an array"},
+        {R"("type": "UiButton", "onClick": [{"target": "#l/Listener", "method": "TakeFloat", "argument": 1e39}])",
+         "objects[1].components[0].onClick[0].argument", "the number 1e+39 does not fit a 32-bit float"},
         {R"("type": "UiButton", "onClick": {"target": "#l/Listener"})", "objects[1].components[0].onClick",
          "expected an array of listeners, found an object"},
         {R"("type": "UiButton", "onClick": ["#l/Listener"])", "objects[1].components[0].onClick[0]",
