@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang 14, ASan + UBSan) and runs them.
 # Usage: tools/fuzz.sh [TARGET|all] [SECONDS] [-- LIBFUZZER-OPTIONS...]
-#   TARGET   scene, template, clip, controller, input or settings (default: all)
+#   TARGET   scene, template, clip, controller, input, settings or picture (default: all)
 #   SECONDS  how long each target runs (default 60)
 # Environment: FUSEBOLT_FUZZ_JOBS targets at once (default 4), FUSEBOLT_JOBS build jobs (default 4).
 # Each target starts from its corpus in build/fuzz/corpus/<target>, seeded from content/, the test data,
@@ -10,7 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(scene template clip controller input settings)
+all_targets=(scene template clip controller input settings
+             picture)
 target=${1:-all}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
@@ -49,6 +50,7 @@ seed() {
     clip) files=(content/animation/clips/*.json $(grep '/animation/clips/' <<<"$tests_data" || true)) ;;
     controller) files=(content/animation/controllers/*.json
                        $(grep '/animation/controllers/' <<<"$tests_data" || true)) ;;
+    picture) files=(content/sprites/*.png $(grep '\.png$' <<<"$tests_data" || true)) ;;
   esac
   for dir_extra in tests/fuzz/seeds/$t tests/fuzz/regressions/$t; do
     [ -d "$dir_extra" ] && files+=($(find "$dir_extra" -type f ! -name README.md))
@@ -66,6 +68,7 @@ run() {
   seed "$t"
   local dict=tests/fuzz/json.dict
   [ "$t" = input ] && dict=tests/fuzz/input.dict
+  [ "$t" = picture ] && dict=tests/fuzz/png.dict
   # Leaks are checked after each input; a frame of any input must end within 10 s. Scratch files go to
   # memory where it can: the settings store syncs every write to disk.
   local scratch=${TMPDIR:-/tmp}

@@ -75,5 +75,6 @@ TEST(FuzzSeeds, TheGamesOwnFilesPassThroughTheirTargets)
     Feed(Named("template"), FilesUnder(content / "templates"));
     Feed(Named("clip"), FilesUnder(content / "animation" / "clips"));
     Feed(Named("controller"), FilesUnder(content / "animation" / "controllers"));
+    Feed(Named("picture"), FilesUnder(content / "sprites"));
 }
 } // namespace
