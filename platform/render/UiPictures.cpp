@@ -75,6 +75,28 @@ bool HeaderSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, st
     return true;
 }
 
+// The file without its empty IDAT chunks, which add nothing to the pixel data.
+// NOTE: stb_image copies an empty IDAT that comes before any pixel data to a null pointer (undefined, if
+// harmless in practice); with no such chunk it never does. Chunks past the end are left for it to refuse.
+std::vector<std::uint8_t> WithoutEmptyPixelChunks(const std::vector<std::uint8_t>& bytes)
+{
+    static constexpr std::uint8_t kIdat[] = {'I', 'D', 'A', 'T'};
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 8));
+    std::size_t at = out.size();
+    while (bytes.size() - at >= 12)
+    {
+        const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                                   std::size_t{bytes[at + 2]} << 8 | std::size_t{bytes[at + 3]};
+        if (length > bytes.size() - at - 12)
+            break;
+        if (length != 0 || !std::equal(std::begin(kIdat), std::end(kIdat), bytes.begin() + at + 4))
+            out.insert(out.end(), bytes.begin() + at, bytes.begin() + at + 12 + length);
+        at += 12 + length;
+    }
+    out.insert(out.end(), bytes.begin() + at, bytes.end());
+    return out;
+}
+
 // The header's size against the caps, before anything is decoded.
 bool CheckPictureSize(const std::string& name, std::uint32_t width, std::uint32_t height, std::string& error)
 {
@@ -116,10 +138,11 @@ bool ReadPngPicture(const std::filesystem::path& file, RgbaPicture& out, std::st
     if (!ReadWholeFile(file, bytes, error))
         return false;
     const std::string name = file.string();
-    const int length = static_cast<int>(bytes.size()); // within the file cap, far below INT_MAX
     std::uint32_t width = 0, height = 0;
     if (HeaderSize(bytes, width, height) && !CheckPictureSize(name, width, height, error))
         return false;
+    bytes = WithoutEmptyPixelChunks(bytes);
+    const int length = static_cast<int>(bytes.size()); // within the file cap, far below INT_MAX
     int decodedWidth = 0, decodedHeight = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes.data(), length, &decodedWidth, &decodedHeight, &channels, 4);

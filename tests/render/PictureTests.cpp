@@ -212,6 +212,28 @@ TEST(UiPicture, TheGamesPicturesAndPicturesAtTheCapsAreRead)
     }
 }
 
+// Empty pixel chunks are allowed anywhere among the others, also before the first with data.
+TEST(UiPicture, EmptyPixelChunksAddNothing)
+{
+    const Bytes plain = ClearPng(3, 2);
+    Bytes padded(plain.begin(), plain.begin() + 33); // the signature and the header
+    Chunk(padded, "IDAT", {});
+    Chunk(padded, "IDAT", {});
+    padded.insert(padded.end(), plain.begin() + 33, plain.end() - 12);
+    Chunk(padded, "IDAT", {});
+    Chunk(padded, "IEND", {});
+    fusebolt_test::TempFolder folder;
+    const fs::path file = folder.Root() / "padded.png";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(padded.data()), static_cast<std::streamsize>(padded.size()));
+    platform::RgbaPicture picture;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPngPicture(file, picture, error)) << error;
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.rgba, Bytes(3 * 2 * 4, 0));
+}
+
 TEST(UiPicture, AMissingFileIsNamed)
 {
     platform::RgbaPicture picture;
