@@ -58,7 +58,8 @@ MAX_DISTANCE = 1e6  # units along the track: the game's levels are a few hundred
 MAX_COUNT = 2**31 - 1  # the game counts dynamite in 32-bit integers
 MAX_NAME = 64  # characters of a model, a cause, a hit's kind or a start
 MAX_LINE = 16 << 20  # bytes of one line: a run's line is a few kilobytes
-SHOWN_PROBLEMS = 10  # bad lines named on the terminal; the page lists them all
+SHOWN_PROBLEMS = 10  # bad lines named on the terminal
+KEPT_PROBLEMS = 1000  # bad lines kept for the page
 PLOTTED_LEVELS = 12  # levels with plots of their own (the tables hold every level)
 
 
@@ -233,11 +234,20 @@ def parse_line(text):
         raise BadLine(f"not a JSON line ({str(e)[:80]})")
 
 
+class Skipped:
+    """The lines of a results file left out: how many, and the first KEPT_PROBLEMS of them as "file:line: why"."""
+
+    def __init__(self):
+        self.lines = []
+        self.count = 0
+
+
 def read_results(path, problems=None):
     """The runs of a results file. A line that is not a run names the file and the line: it stops the reading,
-    or, given a list of problems, is added to it and left out."""
+    or, given a Skipped, is counted there and left out."""
     runs = []
-    found = []
+    found = []  # the first KEPT_PROBLEMS of them
+    bad = 0
     try:
         with open(path, "rb") as f:
             for number, text in numbered_lines(path, f):
@@ -248,13 +258,15 @@ def read_results(path, problems=None):
                     if text:
                         runs.append(checked_run(parse_line(text)))
                 except BadLine as e:
-                    found.append(f"{path}:{number}: {e}")
+                    bad += 1
+                    if len(found) < KEPT_PROBLEMS:
+                        found.append(f"{path}:{number}: {e}")
     except OSError as e:
         raise ResultsError(f"cannot read {path}: {e.strerror or e}")
     if found and (problems is None or not runs):
         listed = "\n  ".join(found[:SHOWN_PROBLEMS])
-        more = f"\n  … and {len(found) - SHOWN_PROBLEMS} more" if len(found) > SHOWN_PROBLEMS else ""
-        message = f"{path}: {len(found)} line(s) are not runs:\n  {listed}{more}"
+        more = f"\n  … and {bad - SHOWN_PROBLEMS} more" if bad > SHOWN_PROBLEMS else ""
+        message = f"{path}: {bad} line(s) are not runs:\n  {listed}{more}"
         if runs:
             message += "\n  (--skip-bad writes the page from the other lines and lists these on it)"
         else:
@@ -263,16 +275,17 @@ def read_results(path, problems=None):
     if not runs:
         raise ResultsError(f"{path}: holds no runs")
     if problems is not None:
-        problems.extend(found)
+        problems.lines.extend(found)
+        problems.count += bad
     return runs
 
 
 class Sweep:
     """A sweep's runs grouped by level and model."""
 
-    def __init__(self, name, runs, skipped=()):
+    def __init__(self, name, runs, skipped=None):
         self.name = name
-        self.skipped = list(skipped)  # "file:line: why" of each line left out
+        self.skipped = skipped or Skipped()
         # A cause this report does not know (one a newer game names) is counted with the others, and said so.
         self.unknown_causes = Counter()
         for r in runs:
@@ -662,18 +675,19 @@ def notes(sweeps):
         if s.unknown_causes:
             named = ", ".join(f"{c} ({n})" for c, n in sorted(s.unknown_causes.items(), key=lambda x: str(x[0])))
             out.append(f"{s.name}: losses to causes this report does not know are counted as other: {named}.")
-        if s.skipped:
-            out.append(f"{s.name}: {len(s.skipped)} line(s) that are not runs were left out; they are listed "
+        if s.skipped.count:
+            out.append(f"{s.name}: {s.skipped.count} line(s) that are not runs were left out; they are listed "
                        "at the end.")
     return "".join(f'<p class="note warning">{html.escape(n)}</p>' for n in out)
 
 
 def skipped_list(sweeps):
-    rows = [[line] for s in sweeps for line in s.skipped]
+    rows = [[line] for s in sweeps for line in s.skipped.lines[:200]]
     if not rows:
         return ""
-    note = f" (the first 200 of {len(rows)})" if len(rows) > 200 else ""
-    return table("table-skipped", f"Lines left out{note}", ["file:line: why"], rows[:200])
+    count = sum(s.skipped.count for s in sweeps)
+    note = f" (the first {len(rows)} of {count})" if count > len(rows) else ""
+    return table("table-skipped", f"Lines left out{note}", ["file:line: why"], rows)
 
 
 def render(sweeps):
@@ -755,18 +769,18 @@ def main(argv=None):
     sweeps = []
     try:
         for p in paths:
-            skipped = [] if args.skip_bad else None
+            skipped = Skipped() if args.skip_bad else None
             runs = read_results(p, skipped)
-            sweeps.append(Sweep(p, runs, skipped or ()))
+            sweeps.append(Sweep(p, runs, skipped))
     except ResultsError as e:
         print(f"balance_report: {e}", file=sys.stderr)
         return 2
     if len(sweeps) == 2:
         sweeps[0].name, sweeps[1].name = "old", "new"
     for s, p in zip(sweeps, paths):
-        if s.skipped:
-            print(f"balance_report: {p}: left out {len(s.skipped)} line(s) that are not runs, the first "
-                  f"{s.skipped[0]}", file=sys.stderr)
+        if s.skipped.count:
+            print(f"balance_report: {p}: left out {s.skipped.count} line(s) that are not runs, the first "
+                  f"{s.skipped.lines[0]}", file=sys.stderr)
         if not s.runs:
             print(f"balance_report: {p}: no run was played ({len(s.errors)} could not be)", file=sys.stderr)
     page = render(sweeps)
