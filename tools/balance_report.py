@@ -187,7 +187,7 @@ def checked_run(run):
     return out
 
 
-def numbered_lines(path, f):
+def numbered_lines(f):
     """(line number, text) of a results file opened as bytes: UTF-8, with or without its mark, or UTF-16 with
     its mark. A line that cannot be read as text comes as a BadLine in place of its text."""
     start = f.read(3)
@@ -250,7 +250,7 @@ def read_results(path, problems=None):
     bad = 0
     try:
         with open(path, "rb") as f:
-            for number, text in numbered_lines(path, f):
+            for number, text in numbered_lines(f):
                 try:
                     if isinstance(text, BadLine):
                         raise text
