@@ -139,7 +139,21 @@ bool ReadPngPicture(const std::filesystem::path& file, RgbaPicture& out, std::st
         return false;
     const std::string name = file.string();
     std::uint32_t width = 0, height = 0;
-    if (HeaderSize(bytes, width, height) && !CheckPictureSize(name, width, height, error))
+    if (!HeaderSize(bytes, width, height))
+    {
+        // Not the usual start (a chunk before the header, as Apple's optimised files have): the decoder
+        // finds the header, still without decoding anything.
+        int headerWidth = 0, headerHeight = 0, headerChannels = 0;
+        if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &headerWidth, &headerHeight,
+                                   &headerChannels))
+        {
+            error = DecodeFailure(name);
+            return false;
+        }
+        width = static_cast<std::uint32_t>(headerWidth);
+        height = static_cast<std::uint32_t>(headerHeight);
+    }
+    if (!CheckPictureSize(name, width, height, error))
         return false;
     bytes = WithoutEmptyPixelChunks(bytes);
     const int length = static_cast<int>(bytes.size()); // within the file cap, far below INT_MAX

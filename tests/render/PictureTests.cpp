@@ -60,9 +60,11 @@ void Chunk(Bytes& png, const char* type, const Bytes& data)
 
 // A zlib stream of `count` zero bytes, small whatever the count: one fixed-Huffman block of back-references
 // 258 bytes long, so a picture of any size (or a stream far past its picture) costs little to make.
-Bytes Zeros(std::uint64_t count)
+Bytes Zeros(std::uint64_t count, bool zlibHeader = true)
 {
-    Bytes out = {0x78, 0x01};
+    Bytes out;
+    if (zlibHeader)
+        out = {0x78, 0x01};
     std::uint32_t bits = 0;
     int used = 0;
     auto put = [&](std::uint32_t value, int length, bool msbFirst)
@@ -92,10 +94,14 @@ Bytes Zeros(std::uint64_t count)
 }
 
 // An RGBA picture of transparent black whose pixel data holds `extra` more bytes than the picture needs;
-// with `pixels` false it ends after its header, claiming a size it never delivers.
-Bytes ClearPng(std::uint32_t width, std::uint32_t height, std::uint64_t extra = 0, bool pixels = true)
+// with `pixels` false it ends after its header, claiming a size it never delivers; with `apple`, a chunk
+// comes before the header.
+Bytes ClearPng(std::uint32_t width, std::uint32_t height, std::uint64_t extra = 0, bool pixels = true,
+               bool apple = false)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (apple)
+        Chunk(png, "CgBI", {0x50, 0x00, 0x20, 0x06}); // what Apple's tools put before the header
     Bytes header;
     Put32(header, width);
     Put32(header, height);
@@ -103,7 +109,8 @@ Bytes ClearPng(std::uint32_t width, std::uint32_t height, std::uint64_t extra = 
     Chunk(png, "IHDR", header);
     if (!pixels)
         return png;
-    Chunk(png, "IDAT", Zeros(std::uint64_t{height} * (1 + std::uint64_t{width} * 4) + extra));
+    // Apple's files hold bare deflate data, with no zlib header.
+    Chunk(png, "IDAT", Zeros(std::uint64_t{height} * (1 + std::uint64_t{width} * 4) + extra, !apple));
     Chunk(png, "IEND", {});
     return png;
 }
@@ -135,6 +142,8 @@ const PictureCase kRefused[] = {
      ": the picture is 4097 x 1 pixels; a UI picture may be at most"},
     {"a header alone that claims a huge size", [] { return ClearPng(1u << 30, 1u << 30, 0, false); },
      ": the picture is 1073741824 x 1073741824 pixels; a UI picture may be at most 4096 pixels on a side"},
+    {"a picture with Apple's chunk before its header", [] { return ClearPng(8192, 8, 0, true, true); },
+     ": the picture is 8192 x 8 pixels; a UI picture may be at most 4096 pixels on a side"},
     {"a header alone just past the byte budget", [] { return ClearPng(2049, 2048, 0, false); },
      ": the picture is 2049 x 2048 pixels, 16.0 MiB decoded; a UI picture may be at most 16 MiB"},
     {"a one-pixel picture whose data unpacks to 64 MiB",
@@ -232,6 +241,21 @@ TEST(UiPicture, EmptyPixelChunksAddNothing)
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, 2);
     EXPECT_EQ(picture.rgba, Bytes(3 * 2 * 4, 0));
+}
+
+// A file from Apple's tools, with a chunk before its header, is read like any other.
+TEST(UiPicture, APictureWithAppleChunkIsRead)
+{
+    fusebolt_test::TempFolder folder;
+    const fs::path file = folder.Root() / "apple.png";
+    const Bytes bytes = ClearPng(6, 4, 0, true, true);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    platform::RgbaPicture picture;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPngPicture(file, picture, error)) << error;
+    EXPECT_EQ(picture.width, 6);
+    EXPECT_EQ(picture.height, 4);
 }
 
 TEST(UiPicture, AMissingFileIsNamed)
