@@ -83,14 +83,21 @@ std::vector<std::uint8_t> WithoutEmptyPixelChunks(const std::vector<std::uint8_t
     static constexpr std::uint8_t kIdat[] = {'I', 'D', 'A', 'T'};
     std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 8));
     std::size_t at = out.size();
-    while (bytes.size() - at >= 12)
+    // A chunk is its length, its type, its data and a checksum of 4 bytes; the decoder reads the data before
+    // the checksum, so an empty IDAT goes even when its checksum is cut off.
+    while (bytes.size() - at >= 8)
     {
         const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
                                    std::size_t{bytes[at + 2]} << 8 | std::size_t{bytes[at + 3]};
-        if (length > bytes.size() - at - 12)
+        const bool pixels = std::equal(std::begin(kIdat), std::end(kIdat), bytes.begin() + at + 4);
+        if (length == 0 && pixels)
+        {
+            at += std::min<std::size_t>(12, bytes.size() - at);
+            continue;
+        }
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
             break;
-        if (length != 0 || !std::equal(std::begin(kIdat), std::end(kIdat), bytes.begin() + at + 4))
-            out.insert(out.end(), bytes.begin() + at, bytes.begin() + at + 12 + length);
+        out.insert(out.end(), bytes.begin() + at, bytes.begin() + at + 12 + length);
         at += 12 + length;
     }
     out.insert(out.end(), bytes.begin() + at, bytes.end());
