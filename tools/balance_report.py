@@ -4,8 +4,11 @@ plots for the level designer: win rate per level and model, the spread of tiers,
 where on the track, dynamite over the distance run, and the level lengths drawn. With --compare OLD NEW it
 sets two sweeps side by side, so a change to a level can be judged before it is committed.
 
-    tools/balance_report.py RESULTS [--out PAGE]
-    tools/balance_report.py --compare OLD NEW [--out PAGE]
+    tools/balance_report.py RESULTS [--out PAGE] [--skip-bad]
+    tools/balance_report.py --compare OLD NEW [--out PAGE] [--skip-bad]
+
+A line that is not a run stops it with the file and the line named (exit 2), unless --skip-bad leaves such
+lines out and lists them on the page. A sweep whose runs all failed still gets a page, listing why.
 
 Needs Debian's python3-matplotlib (tools/install-deps.sh tools).
 """
@@ -15,6 +18,7 @@ import base64
 import html
 import io
 import json
+import os
 import statistics
 import sys
 from collections import Counter, defaultdict
@@ -48,46 +52,246 @@ CAUSE_COLOURS = {
     "other": "#bcbd22",
 }
 REQUIRED = ["level", "seed", "model", "outcome"]
+OUTCOMES = ["win", "lose", "timeout", "error"]
+MAX_LEVEL = 9999  # the sweep takes level numbers of up to four digits
+MAX_DISTANCE = 1e6  # units along the track: the game's levels are a few hundred long
+MAX_COUNT = 2**31 - 1  # the game counts dynamite in 32-bit integers
+MAX_NAME = 64  # characters of a model, a cause, a hit's kind or a start
+MAX_LINE = 16 << 20  # bytes of one line: a run's line is a few kilobytes
+SHOWN_PROBLEMS = 10  # bad lines named on the terminal
+KEPT_PROBLEMS = 1000  # bad lines kept for the page
+PLOTTED_LEVELS = 12  # levels with plots of their own (the tables hold every level)
 
 
 class ResultsError(Exception):
     pass
 
 
+class BadLine(Exception):
+    """A line that is not a run the report can use; the message says what is wrong with it."""
+
+
 # ---- Reading --------------------------------------------------------------------------------------------
 
 
-def read_results(path):
-    """The runs of a results file; a line that is not a run names the file and the line."""
-    runs = []
+def describe(value):
+    """A JSON value as a short phrase for a message."""
+    if value is None:
+        return "null"
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, float) and value != value:
+        return "NaN"
+    if isinstance(value, float) and value in (float("inf"), float("-inf")):
+        return "beyond any number's range"
+    if isinstance(value, (int, float)):
+        text = repr(value)
+        return text if len(text) <= 24 else text[:20] + "…"
+    if isinstance(value, str):
+        return "the text " + json.dumps(value[:24] + ("…" if len(value) > 24 else ""))
+    return "a list" if isinstance(value, list) else "an object"
+
+
+def is_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
+
+
+def whole(run, field, low, high, optional=True):
+    value = run.get(field)
+    if value is None and optional:
+        return None
+    if not isinstance(value, int) or isinstance(value, bool):
+        raise BadLine(f"{field} is {describe(value)}, not a whole number")
+    if not low <= value <= high:
+        raise BadLine(f"{field} is {describe(value)}, outside {low} to {high}")
+    return value
+
+
+def distance(value, field, low=-MAX_DISTANCE):
+    """A place or length along the track: a finite number within what any level could hold."""
+    if not is_number(value):
+        raise BadLine(f"{field} is {describe(value)}, not a number")
+    if value != value or value in (float("inf"), float("-inf")):
+        raise BadLine(f"{field} is {describe(value)}, not a finite number")
+    if not (low <= value <= MAX_DISTANCE):
+        raise BadLine(f"{field} is {describe(value)}, outside {low:g} to {MAX_DISTANCE:g}")
+    return float(value)
+
+
+def name(value, field):
+    if not isinstance(value, str):
+        raise BadLine(f"{field} is {describe(value)}, not a name")
+    # Printable also rules out half of a UTF-16 pair, which could not be written to the page.
+    if not 0 < len(value) <= MAX_NAME or not value.isprintable():
+        raise BadLine(f"{field} is {describe(value)}, not a name of 1 to {MAX_NAME} printable characters")
+    return value
+
+
+def checked_run(run):
+    """The fields of one run that the report reads, each checked; anything else on the line is left alone."""
+    if not isinstance(run, dict):
+        raise BadLine(f"a run is a JSON object, not {type(run).__name__}")
+    missing = [k for k in REQUIRED if k not in run]
+    if missing:
+        raise BadLine(f"the run has no {', '.join(missing)}")
+    out = {
+        "level": whole(run, "level", 0, MAX_LEVEL, optional=False),
+        "seed": whole(run, "seed", 0, 2**64 - 1, optional=False),
+        "model": name(run["model"], "model"),
+        "outcome": run["outcome"],
+    }
+    if out["outcome"] not in OUTCOMES:
+        raise BadLine(f"outcome is {describe(out['outcome'])}, not one of {', '.join(OUTCOMES)}")
+    if out["outcome"] == "error":
+        why = run.get("error", "")
+        why = why if isinstance(why, str) else json.dumps(why)[:200]
+        out["error"] = why[:500].encode("utf-8", "replace").decode("utf-8")
+        return out
+    if run.get("start") is not None:
+        out["start"] = name(run["start"], "start")
+    if run.get("cause") is not None:
+        out["cause"] = name(run["cause"], "cause")
+    if run.get("lossAt") is not None:
+        out["lossAt"] = distance(run["lossAt"], "lossAt")
+    for field, low, high in [("dynamite", -MAX_COUNT - 1, MAX_COUNT), ("tier", 0, TIERS[-1]), ("frames", 0, 2**63)]:
+        value = whole(run, field, low, high)
+        if value is not None:
+            out[field] = value
+    if run.get("levelLength") is not None:
+        out["levelLength"] = distance(run["levelLength"], "levelLength", low=0.0)
+    samples = run.get("dynamiteByDistance")
+    if samples is not None:
+        if not isinstance(samples, dict):
+            raise BadLine(f"dynamiteByDistance is {describe(samples)}, not an object")
+        counts = samples.get("counts") or []
+        if not isinstance(counts, list):
+            raise BadLine(f"dynamiteByDistance.counts is {describe(counts)}, not a list")
+        for i, count in enumerate(counts):
+            if not isinstance(count, int) or isinstance(count, bool) or not -MAX_COUNT - 1 <= count <= MAX_COUNT:
+                raise BadLine(f"dynamiteByDistance.counts[{i}] is {describe(count)}, not a dynamite count")
+        if counts:
+            step = distance(samples.get("step"), "dynamiteByDistance.step", low=0.0)
+            if step <= 0:
+                raise BadLine("dynamiteByDistance.step is 0, not a distance between samples")
+            out["dynamiteByDistance"] = {"step": step, "counts": counts}
+    hits = run.get("hits")
+    if hits is not None:
+        if not isinstance(hits, list):
+            raise BadLine(f"hits is {describe(hits)}, not a list")
+        out["hits"] = []
+        for i, hit in enumerate(hits):
+            if not isinstance(hit, dict):
+                raise BadLine(f"hits[{i}] is {describe(hit)}, not an object")
+            if hit.get("kind") in HIT_KINDS:
+                out["hits"].append({"kind": hit["kind"], "x": distance(hit.get("x"), f"hits[{i}].x")})
+    return out
+
+
+def numbered_lines(f):
+    """(line number, text) of a results file opened as bytes: UTF-8, with or without its mark, or UTF-16 with
+    its mark. A line that cannot be read as text comes as a BadLine in place of its text."""
+    start = f.read(3)
+    f.seek(0)
+    if start[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        text = io.TextIOWrapper(f, encoding="utf-16", newline="")
+        number = 0
+        try:
+            for number, line in enumerate(text, 1):
+                yield number, line
+        except UnicodeDecodeError:
+            yield number + 1, BadLine("not UTF-16 text, though the file starts as UTF-16 does")
+        return
+    if start == b"\xef\xbb\xbf":
+        f.read(3)
+    number = 0
+    while True:
+        raw = f.readline(MAX_LINE + 1)
+        if not raw:
+            return
+        number += 1
+        if len(raw) > MAX_LINE and not raw.endswith(b"\n"):
+            while (rest := f.readline(MAX_LINE)) and not rest.endswith(b"\n"):
+                pass
+            yield number, BadLine(f"the line is longer than {MAX_LINE >> 20} MiB")
+            continue
+        if b"\0" in raw:
+            yield number, BadLine("the line holds NUL bytes: a binary file, or UTF-16 text without its mark?")
+            continue
+        try:
+            yield number, raw.decode("utf-8")
+        except UnicodeDecodeError as e:
+            yield number, BadLine(f"not UTF-8 text (byte {e.start + 1} of the line)")
+
+
+def parse_line(text):
     try:
-        with open(path, encoding="utf-8") as f:
-            for number, text in enumerate(f, 1):
-                text = text.strip()
-                if not text:
-                    continue
+        return json.loads(text)
+    except json.JSONDecodeError as e:
+        raise BadLine(f"not a JSON line ({e.msg}: column {e.colno})")
+    except RecursionError:
+        raise BadLine("not a run: its JSON is nested too deeply")
+    except ValueError as e:  # a whole number of thousands of digits
+        raise BadLine(f"not a JSON line ({str(e)[:80]})")
+
+
+class Skipped:
+    """The lines of a results file left out: how many, and the first KEPT_PROBLEMS of them as "file:line: why"."""
+
+    def __init__(self):
+        self.lines = []
+        self.count = 0
+
+
+def read_results(path, problems=None):
+    """The runs of a results file. A line that is not a run names the file and the line: it stops the reading,
+    or, given a Skipped, is counted there and left out."""
+    runs = []
+    found = []  # the first KEPT_PROBLEMS of them
+    bad = 0
+    try:
+        with open(path, "rb") as f:
+            for number, text in numbered_lines(f):
                 try:
-                    run = json.loads(text)
-                except json.JSONDecodeError as e:
-                    raise ResultsError(f"{path}:{number}: not a JSON line ({e.msg} at column {e.colno})")
-                if not isinstance(run, dict):
-                    raise ResultsError(f"{path}:{number}: a run is a JSON object, not {type(run).__name__}")
-                missing = [k for k in REQUIRED if k not in run]
-                if missing:
-                    raise ResultsError(f"{path}:{number}: the run has no {', '.join(missing)}")
-                runs.append(run)
+                    if isinstance(text, BadLine):
+                        raise text
+                    text = text.strip()
+                    if text:
+                        runs.append(checked_run(parse_line(text)))
+                except BadLine as e:
+                    bad += 1
+                    if len(found) < KEPT_PROBLEMS:
+                        found.append(f"{path}:{number}: {e}")
     except OSError as e:
-        raise ResultsError(f"cannot read {path}: {e.strerror}")
+        raise ResultsError(f"cannot read {path}: {e.strerror or e}")
+    if found and (problems is None or not runs):
+        listed = "\n  ".join(found[:SHOWN_PROBLEMS])
+        more = f"\n  … and {bad - SHOWN_PROBLEMS} more" if bad > SHOWN_PROBLEMS else ""
+        message = f"{path}: {bad} line(s) are not runs:\n  {listed}{more}"
+        if runs:
+            message += "\n  (--skip-bad writes the page from the other lines and lists these on it)"
+        else:
+            message += f"\n{path}: holds no runs"
+        raise ResultsError(message)
     if not runs:
         raise ResultsError(f"{path}: holds no runs")
+    if problems is not None:
+        problems.lines.extend(found)
+        problems.count += bad
     return runs
 
 
 class Sweep:
     """A sweep's runs grouped by level and model."""
 
-    def __init__(self, name, runs):
+    def __init__(self, name, runs, skipped=None):
         self.name = name
+        self.skipped = skipped or Skipped()
+        # A cause this report does not know (one a newer game names) is counted with the others, and said so.
+        self.unknown_causes = Counter()
+        for r in runs:
+            if r["outcome"] == "lose" and r.get("cause") not in CAUSES:
+                self.unknown_causes[r.get("cause")] += 1
+                r["cause"] = "other"
         self.runs = [r for r in runs if r["outcome"] != "error"]
         self.errors = [r for r in runs if r["outcome"] == "error"]
         self.levels = sorted({r["level"] for r in self.runs})
@@ -110,6 +314,16 @@ class Sweep:
 
 def all_levels(sweeps):
     return sorted({l for s in sweeps for l in s.levels})
+
+
+def plotted_levels(sweeps):
+    """The levels that get plots of their own: a plot per level stays readable for a dozen of them."""
+    return all_levels(sweeps)[:PLOTTED_LEVELS]
+
+
+def plot_text(text):
+    """Text for a plot's labels: matplotlib reads a pair of $ as mathematics."""
+    return str(text).replace("$", r"\$")
 
 
 def all_models(sweeps):
@@ -222,14 +436,14 @@ def draw_lengths(ax, sweep, level, colour="#444444", style="-"):
 
 def plot_win_rates(sweeps):
     fig, ax = plt.subplots(figsize=(8.5, 3.2), layout="constrained")
-    levels = all_levels(sweeps)
+    levels = plotted_levels(sweeps)
     models = all_models(sweeps)
     bars = [(s, m) for m in models for s in sweeps]
     width = 0.8 / max(1, len(bars))
     for i, (s, m) in enumerate(bars):
         xs = [l - 0.4 + width * (i + 0.5) for l in levels]
         ys = [win_rate(s.group(l, m)) or 0.0 for l in levels]
-        label = m if len(sweeps) == 1 else f"{m} ({s.name})"
+        label = plot_text(m if len(sweeps) == 1 else f"{m} ({s.name})")
         older = len(sweeps) > 1 and s is sweeps[0]
         ax.bar(xs, ys, width, label=label, color=f"C{models.index(m)}", hatch="//" if older else None,
                alpha=0.45 if older else 1.0)
@@ -242,7 +456,7 @@ def plot_win_rates(sweeps):
 
 
 def plot_tiers(sweeps):
-    levels = all_levels(sweeps)
+    levels = plotted_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     segments = ["lose", "timeout"] + TIERS
     colours = ["#d62728", "#ff9896"] + [plt.cm.viridis(0.15 + 0.18 * i) for i in range(5)]
@@ -257,7 +471,8 @@ def plot_tiers(sweeps):
                 label = (f"tier {seg}" if isinstance(seg, int) else seg) if y == 0 else None
                 ax.barh(y, share, left=left, color=colour, label=label)
                 left += share
-        ax.set_yticks(range(len(rows)), [m if len(sweeps) == 1 else f"{m}\n{s.name}" for s, m in rows], fontsize=7)
+        ax.set_yticks(range(len(rows)), [plot_text(m if len(sweeps) == 1 else f"{m}\n{s.name}") for s, m in rows],
+                      fontsize=7)
         ax.invert_yaxis()
         ax.set_xlim(0, 100)
         ax.set_xlabel("share of runs (%)")
@@ -270,11 +485,15 @@ def plot_tiers(sweeps):
 def plot_places(sweeps, title, plot_id, positions, counted="runs"):
     """Stacked histograms over distance, per level, of `positions(run)` = [(kind, x), …], per 100 runs so
     that sweeps of different sizes compare."""
-    levels = all_levels(sweeps)
+    levels = plotted_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.0)
     for ax, level in zip(axes, levels):
         longest = max([max(s.lengths(level), default=0) for s in sweeps] + [10.0])
-        bins = [i * 5.0 for i in range(int(longest // 5) + 3)]
+        # Bins of 5 units, wider for a level so long that they would be too many to draw.
+        width = 5.0
+        while longest / width > 400:
+            width *= 2
+        bins = [i * width for i in range(int(longest // width) + 3)]
         for index, s in enumerate(sweeps):
             runs = s.level_runs(level)
             by_kind = defaultdict(list)
@@ -313,7 +532,7 @@ def plot_places(sweeps, title, plot_id, positions, counted="runs"):
 
 
 def plot_dynamite(sweeps):
-    levels = all_levels(sweeps)
+    levels = plotted_levels(sweeps)
     fig, axes = level_axes(len(levels), 3.2)
     for ax, level in zip(axes, levels):
         for index, s in enumerate(sweeps):
@@ -324,7 +543,7 @@ def plot_dynamite(sweeps):
                     continue
                 xs = [p[0] for p in profile]
                 colour = f"C{MODEL_ORDER.index(m) if m in MODEL_ORDER else 5}"
-                label = m if len(sweeps) == 1 else f"{m} ({s.name})"
+                label = plot_text(m if len(sweeps) == 1 else f"{m} ({s.name})")
                 ax.plot(xs, [p[1] for p in profile], color=colour, linestyle="-" if newest else "--", label=label)
                 if newest:
                     ax.fill_between(xs, [p[2] for p in profile], [p[3] for p in profile], color=colour, alpha=0.15)
@@ -439,27 +658,64 @@ th, td { border: 1px solid #ccc; padding: 0.2em 0.6em; text-align: right; }
 th { background: #f0f0f0; }
 .plot { display: block; max-width: 100%; margin: 0.5em 0; }
 .note { color: #555; font-size: 0.85em; }
+.warning { color: #8a4b00; }
 """
+
+
+def notes(sweeps):
+    """What the page leaves out or reads differently from the results, each said once, above the tables."""
+    out = []
+    levels = all_levels(sweeps)
+    if not levels:
+        out.append("No run of these results was played, so there is nothing to plot: the runs that could not "
+                   "be played are listed at the end, with why.")
+    elif len(levels) > PLOTTED_LEVELS:
+        out.append(f"The plots show the first {PLOTTED_LEVELS} of {len(levels)} levels; the tables show them all.")
+    for s in sweeps:
+        if s.unknown_causes:
+            named = ", ".join(f"{c} ({n})" for c, n in sorted(s.unknown_causes.items(), key=lambda x: str(x[0])))
+            out.append(f"{s.name}: losses to causes this report does not know are counted as other: {named}.")
+        if s.skipped.count:
+            out.append(f"{s.name}: {s.skipped.count} line(s) that are not runs were left out; they are listed "
+                       "at the end.")
+    return "".join(f'<p class="note warning">{html.escape(n)}</p>' for n in out)
+
+
+def skipped_list(sweeps):
+    rows = [[line] for s in sweeps for line in s.skipped.lines[:200]]
+    if not rows:
+        return ""
+    count = sum(s.skipped.count for s in sweeps)
+    note = f" (the first {len(rows)} of {count})" if count > len(rows) else ""
+    return table("table-skipped", f"Lines left out{note}", ["file:line: why"], rows)
 
 
 def render(sweeps):
     title = "Fusebolt balance report" + (f": {sweeps[0].name} against {sweeps[1].name}" if len(sweeps) > 1 else "")
     summary = "; ".join(
-        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels))}, models {', '.join(s.models)}, "
-        f"each level played {' and '.join('as a fresh install' if x == 'fresh' else x for x in s.starts)}"
+        f"{s.name}: {len(s.runs)} runs, levels {', '.join(map(str, s.levels)) or 'none'}, "
+        f"models {', '.join(s.models) or 'none'}"
+        + (f", each level played {' and '.join('as a fresh install' if x == 'fresh' else x for x in s.starts)}"
+           if s.starts else "")
         + (f", {len(s.errors)} not played" if s.errors else "") for s in sweeps)
+    head = [
+        "<!DOCTYPE html>",
+        '<html lang="en"><head><meta charset="utf-8">',
+        f"<title>{html.escape(title)}</title><style>{STYLE}</style></head><body>",
+        f"<h1>{html.escape(title)}</h1>",
+        f'<p class="note">{html.escape(summary)}</p>',
+        notes(sweeps),
+    ]
+    tail = [error_list(sweeps), skipped_list(sweeps), "</body></html>"]
+    if not all_levels(sweeps):
+        return "\n".join(p for p in head + tail if p)
     loss_places = plot_places(
         sweeps, "Where runs are lost, by cause", "plot-loss-places",
         lambda r: [(r.get("cause") or "other", r["lossAt"])] if r["outcome"] == "lose" and r.get("lossAt") is not None else [])
     hit_places = plot_places(
         sweeps, "Where hazards hit (every hit, fatal or not)", "plot-hit-places",
         lambda r: [(h["kind"], h["x"]) for h in r.get("hits", []) if h.get("kind") in HIT_KINDS], counted="hits")
-    parts = [
-        "<!DOCTYPE html>",
-        '<html lang="en"><head><meta charset="utf-8">',
-        f"<title>{html.escape(title)}</title><style>{STYLE}</style></head><body>",
-        f"<h1>{html.escape(title)}</h1>",
-        f'<p class="note">{html.escape(summary)}</p>',
+    body = [
         '<h2 id="win-rate">Win rate</h2>', win_table(sweeps), plot_win_rates(sweeps),
         '<h2 id="tiers">Tiers</h2>', tier_table(sweeps), plot_tiers(sweeps),
         '<h2 id="losses">Losses</h2>', cause_table(sweeps), loss_places, hit_places,
@@ -467,17 +723,35 @@ def render(sweeps):
         '<h2 id="lengths">Level length</h2>', length_table(sweeps),
         '<p class="note">Distances are along the track from the start; the grey band in each plot spans the '
         "shortest to the longest level drawn, the line marks the median length.</p>",
-        error_list(sweeps),
-        "</body></html>",
     ]
-    return "\n".join(p for p in parts if p)
+    return "\n".join(p for p in head + body + tail if p)
+
+
+EXIT_CODES = """exit codes:
+  0  the page is written (runs that could not be played, and with --skip-bad the lines that are not runs,
+     are listed on it)
+  2  a results file cannot be read or has lines that are not runs (each named by file and line), or the page
+     cannot be written; no page is written
+  3  matplotlib is missing
+  130  interrupted"""
+
+
+def same_file(a, b):
+    try:
+        return os.path.samefile(a, b)
+    except (OSError, ValueError):
+        return False
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="Tables and plots of a fusebolt-sweep results file.")
+    parser = argparse.ArgumentParser(description="Tables and plots of a fusebolt-sweep results file.",
+                                     epilog=EXIT_CODES, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("results", nargs="?", help="the results of one sweep (JSON lines)")
     parser.add_argument("--compare", nargs=2, metavar=("OLD", "NEW"), help="two sweeps side by side")
     parser.add_argument("--out", help="the page to write (default: the results file with .html)")
+    parser.add_argument("--skip-bad", action="store_true",
+                        help="leave out lines that are not runs (a cut last line, a damaged line) and list them on "
+                        "the page, instead of stopping")
     args = parser.parse_args(argv)
     if bool(args.results) == bool(args.compare):
         parser.error("give either RESULTS or --compare OLD NEW")
@@ -486,24 +760,43 @@ def main(argv=None):
               "tools/install-deps.sh tools)", file=sys.stderr)
         return 3
     paths = args.compare or [args.results]
+    out = args.out or (paths[-1].rsplit(".", 1)[0] if "." in paths[-1] else paths[-1]) + ".html"
+    for p in paths:
+        if same_file(p, out):
+            print(f"balance_report: the page {out} would replace the results {p}: name another with --out",
+                  file=sys.stderr)
+            return 2
+    sweeps = []
     try:
-        sweeps = [Sweep(p, read_results(p)) for p in paths]
+        for p in paths:
+            skipped = Skipped() if args.skip_bad else None
+            runs = read_results(p, skipped)
+            sweeps.append(Sweep(p, runs, skipped))
     except ResultsError as e:
         print(f"balance_report: {e}", file=sys.stderr)
         return 2
     if len(sweeps) == 2:
         sweeps[0].name, sweeps[1].name = "old", "new"
-    out = args.out or (paths[-1].rsplit(".", 1)[0] if "." in paths[-1] else paths[-1]) + ".html"
+    for s, p in zip(sweeps, paths):
+        if s.skipped.count:
+            print(f"balance_report: {p}: left out {s.skipped.count} line(s) that are not runs, the first "
+                  f"{s.skipped.lines[0]}", file=sys.stderr)
+        if not s.runs:
+            print(f"balance_report: {p}: no run was played ({len(s.errors)} could not be)", file=sys.stderr)
     page = render(sweeps)
     try:
         with open(out, "w", encoding="utf-8") as f:
             f.write(page)
     except OSError as e:
-        print(f"balance_report: cannot write {out}: {e.strerror}", file=sys.stderr)
+        print(f"balance_report: cannot write {out}: {e.strerror or e}", file=sys.stderr)
         return 2
     print(f"balance_report: wrote {out}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except KeyboardInterrupt:
+        print("balance_report: interrupted; no page was written", file=sys.stderr)
+        sys.exit(130)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang 14, ASan + UBSan) and runs them.
 # Usage: tools/fuzz.sh [TARGET|all] [SECONDS] [-- LIBFUZZER-OPTIONS...]
-#   TARGET   scene, template, clip, controller, input, settings or sound (default: all)
+#   TARGET   scene, template, clip, controller, input, settings, sound or picture (default: all)
 #   SECONDS  how long each target runs (default 60)
 # Environment: FUSEBOLT_FUZZ_JOBS targets at once (default 4), FUSEBOLT_JOBS build jobs (default 4).
 # Each target starts from its corpus in build/fuzz/corpus/<target>, seeded from content/, the test data,
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(scene template clip controller input settings sound)
+all_targets=(scene template clip controller input settings sound picture)
 target=${1:-all}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
@@ -52,6 +52,7 @@ seed() {
     controller) files=(content/animation/controllers/*.json
                        $(grep '/animation/controllers/' <<<"$tests_data" || true)) ;;
     sound) files=(content/audio/*.ogg) ;;
+    picture) files=(content/sprites/*.png $(grep '\.png$' <<<"$tests_data" || true)) ;;
   esac
   for dir_extra in tests/fuzz/seeds/$t tests/fuzz/regressions/$t; do
     [ -d "$dir_extra" ] && files+=($(find "$dir_extra" -type f ! -name README.md))
@@ -70,6 +71,7 @@ run() {
   local dict=tests/fuzz/json.dict
   [ "$t" = input ] && dict=tests/fuzz/input.dict
   [ "$t" = sound ] && dict=tests/fuzz/ogg.dict
+  [ "$t" = picture ] && dict=tests/fuzz/png.dict
   # Leaks are checked after each input; a frame of any input must end within 10 s. Scratch files go to
   # memory where it can: the settings store syncs every write to disk.
   local scratch=${TMPDIR:-/tmp}

@@ -2,11 +2,13 @@
 // (<folder>/<sprite>.png, through stb_image) and kept as GL textures for the drawer.
 //
 // A picture is read the first time an image names it. A missing or unreadable file is reported once, with
-// the file's path and the reason, and the image goes on showing its plain colour.
+// the file's path and the reason, and the image goes on showing its plain colour. So is a picture too large
+// for the UI: its size is read from the file's header and checked before any pixel is decoded.
 #pragma once
 
 #include "platform/render/GlesApi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -21,6 +23,15 @@ struct RgbaPicture
     int height = 0;
     std::vector<std::uint8_t> rgba; // the top row first
 };
+
+// What a UI picture may be. The canvas is 540 x 960 points, so a picture past these is a mistake (or a
+// hostile file), and refusing it keeps a phone clear of a texture it cannot hold.
+inline constexpr int kMaxPictureSide = 4096;                               // pixels, either way
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{16} << 20;     // decoded RGBA: 2048 x 2048
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{16} << 20; // the PNG file itself
+// The largest single block the PNG decoder may ask for: a 16-bit picture within the budget, before it is
+// brought to 8 bits, with its rows' filter bytes. Anything more is pixel data that unpacks past its header.
+inline constexpr std::size_t kMaxPictureDecodeBlock = 2 * kMaxPictureBytes + (std::size_t{1} << 20);
 
 // Decodes a PNG file to RGBA; false with a reason (the file's path and what is wrong).
 bool ReadPngPicture(const std::filesystem::path& file, RgbaPicture& out, std::string& error);

@@ -12,6 +12,7 @@
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
+#include "platform/render/UiPictures.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/storage/Settings.h"
@@ -299,13 +300,35 @@ int SoundClip(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+// A UI picture's file, read as the drawer reads one before it makes the texture.
+int UiPicture(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    const fs::path file = Scratch() / "pictures" / "fuzz.png";
+    WriteFile(file, Text(data, size));
+    platform::RgbaPicture picture;
+    std::string error;
+    if (!platform::ReadPngPicture(file, picture, error))
+    {
+        if (error.find(file.string()) == std::string::npos)
+            Fail("a refused picture's line does not name its file: " + error);
+        return 0;
+    }
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > platform::kMaxPictureSide ||
+        picture.height > platform::kMaxPictureSide ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
+        picture.rgba.size() > platform::kMaxPictureBytes)
+        Fail("a picture was read past its caps or with the wrong number of bytes");
+    return 0;
+}
+
 const std::vector<Target>& Targets()
 {
     static const std::vector<Target> targets = {
         {"scene", &SceneFile},    {"template", &TemplateFile},
         {"clip", &AnimationClip}, {"controller", &AnimatorController},
         {"input", &InputScript},  {"settings", &SettingsFile},
-        {"sound", &SoundClip},
+        {"sound", &SoundClip},    {"picture", &UiPicture},
     };
     return targets;
 }

@@ -25,6 +25,7 @@ int AnimatorController(const std::uint8_t* data, std::size_t size);
 int InputScript(const std::uint8_t* data, std::size_t size);
 int SettingsFile(const std::uint8_t* data, std::size_t size);
 int SoundClip(const std::uint8_t* data, std::size_t size);
+int UiPicture(const std::uint8_t* data, std::size_t size);
 
 // Every target, in a fixed order.
 const std::vector<Target>& Targets();

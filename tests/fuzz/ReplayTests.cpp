@@ -76,5 +76,6 @@ TEST(FuzzSeeds, TheGamesOwnFilesPassThroughTheirTargets)
     Feed(Named("clip"), FilesUnder(content / "animation" / "clips"));
     Feed(Named("controller"), FilesUnder(content / "animation" / "controllers"));
     Feed(Named("sound"), FilesUnder(content / "audio"));
+    Feed(Named("picture"), FilesUnder(content / "sprites"));
 }
 } // namespace

@@ -9,6 +9,7 @@ import argparse
 import functools
 import gzip
 import http.server
+import io
 import os
 import socket
 import sys
@@ -26,6 +27,17 @@ TYPES = {
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     compress = False
+    # A refused request line still gets a status line and headers, not the bare page of HTTP/0.9.
+    default_request_version = "HTTP/1.0"
+
+    def handle_one_request(self):
+        # A request refused before its path is read (too long, malformed) must not answer with the last one's.
+        self.path = ""
+        try:
+            super().handle_one_request()
+        except (BrokenPipeError, ConnectionResetError, ConnectionAbortedError):
+            # The browser went away in the middle of an answer (a reload, a closed tab): nothing to answer.
+            self.close_connection = True
 
     def end_headers(self):
         # The service worker decides what is kept; the browser's own cache must not keep an old worker.
@@ -33,19 +45,36 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def inside_site(self, path):
+        """Whether a file path, with its links followed, is in the site folder and can be named at all."""
+        if "\0" in path:
+            return False
+        try:
+            os.fsencode(path)
+            site = os.path.realpath(self.directory)
+            return os.path.commonpath([site, os.path.realpath(path)]) == site
+        except (ValueError, OSError):
+            return False
+
     def send_head(self):
         path = self.translate_path(self.path)
+        if not self.inside_site(path):
+            self.send_error(http.server.HTTPStatus.NOT_FOUND, "File not found")
+            return None
         wants_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
         if not (self.compress and wants_gzip and os.path.isfile(path)):
             return super().send_head()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), 6)
+        try:
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 6)
+        except OSError:
+            self.send_error(http.server.HTTPStatus.NOT_FOUND, "File not found")
+            return None
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        import io
         return io.BytesIO(body)
 
     def log_message(self, *args):
