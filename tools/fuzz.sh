@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang 14, ASan + UBSan) and runs them.
 # Usage: tools/fuzz.sh [TARGET|all] [SECONDS] [-- LIBFUZZER-OPTIONS...]
-#   TARGET   scene, template, clip, controller, input, settings, sound or picture (default: all)
+#   TARGET   one of tests/fuzz/targets.txt (scene, template, clip, …), or all (the default)
 #   SECONDS  how long each target runs (default 60)
 # Environment: FUSEBOLT_FUZZ_JOBS targets at once (default 4), FUSEBOLT_JOBS build jobs (default 4).
 # Each target starts from its corpus in build/fuzz/corpus/<target>, seeded from content/, the test data,
@@ -10,7 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(scene template clip controller input settings sound picture)
+# The targets and their dictionaries: the one list, tests/fuzz/targets.txt.
+mapfile -t all_targets < <(awk '/^[a-z]+ +[A-Za-z]+/ {print $1}' tests/fuzz/targets.txt)
+dictionary() { awk -v t="$1" '$1 == t {print "tests/fuzz/" $3}' tests/fuzz/targets.txt; }
 target=${1:-all}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
@@ -68,10 +70,8 @@ run() {
   local corpus=$build/corpus/$t artifacts=$build/artifacts/$t log=$build/logs/$t.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   seed "$t"
-  local dict=tests/fuzz/json.dict
-  [ "$t" = input ] && dict=tests/fuzz/input.dict
-  [ "$t" = sound ] && dict=tests/fuzz/ogg.dict
-  [ "$t" = picture ] && dict=tests/fuzz/png.dict
+  local dict
+  dict=$(dictionary "$t")
   # Leaks are checked after each input; a frame of any input must end within 10 s. Scratch files go to
   # memory where it can: the settings store syncs every write to disk.
   local scratch=${TMPDIR:-/tmp}

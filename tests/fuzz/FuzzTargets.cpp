@@ -324,11 +324,9 @@ int UiPicture(const std::uint8_t* data, std::size_t size)
 
 const std::vector<Target>& Targets()
 {
+    // Made by tests/fuzz/CMakeLists.txt from tests/fuzz/targets.txt.
     static const std::vector<Target> targets = {
-        {"scene", &SceneFile},    {"template", &TemplateFile},
-        {"clip", &AnimationClip}, {"controller", &AnimatorController},
-        {"input", &InputScript},  {"settings", &SettingsFile},
-        {"sound", &SoundClip},    {"picture", &UiPicture},
+#include "FuzzTargetList.inc"
     };
     return targets;
 }
