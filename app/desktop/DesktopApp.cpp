@@ -3,8 +3,8 @@
 
 #include "game/GameTypes.h"
 
-#include "platform/render/FontAtlas.h"
-#include "platform/render/PngFile.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/PngFile.h"
 #include "platform/storage/DataDirectory.h"
 
 #include <fmt/core.h>

@@ -11,7 +11,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/input/PointerEvent.h"
-#include "platform/render/GlesDrawer.h"
+#include "platform/gles/GlesDrawer.h"
 #include "platform/runtime/Runtime.h"
 
 #include <filesystem>

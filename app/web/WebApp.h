@@ -13,7 +13,7 @@
 #include "app/web/WebHaptics.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Vector2Int.h"
-#include "platform/render/GlesDrawer.h"
+#include "platform/gles/GlesDrawer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/StoreWrites.h"
 

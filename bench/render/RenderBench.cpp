@@ -6,10 +6,10 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleEffect.h"
-#include "platform/render/FontAtlas.h"
-#include "platform/render/GlesDrawer.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/GlesDrawer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/SceneDrawList.h"
+#include "platform/gles/SceneDrawList.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"

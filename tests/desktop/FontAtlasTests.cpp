@@ -1,5 +1,5 @@
 // Text layout in the font texture: where glyphs land in a box for each alignment, lines, and odd characters.
-#include "platform/render/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 
 #include <gtest/gtest.h>
 

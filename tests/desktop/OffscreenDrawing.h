@@ -7,8 +7,8 @@
 #include "tests/support/Harness.h"
 
 #include "platform/camera/Camera.h"
-#include "platform/render/FontAtlas.h"
-#include "platform/render/GlesDrawer.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/GlesDrawer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"

@@ -4,7 +4,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/SceneDrawList.h"
+#include "platform/gles/SceneDrawList.h"
 
 #include <gtest/gtest.h>
 

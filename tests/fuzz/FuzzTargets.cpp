@@ -12,7 +12,7 @@
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
-#include "platform/render/UiPictures.h"
+#include "platform/gles/UiPictures.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/storage/Settings.h"

@@ -2,7 +2,7 @@
 // uniforms looked up by name.
 #pragma once
 
-#include "platform/render/GlesApi.h"
+#include "platform/gles/GlesApi.h"
 
 #include <string>
 

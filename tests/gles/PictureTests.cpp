@@ -1,6 +1,6 @@
 // UI pictures read from PNG files: the game's own pictures, the size caps read from the header before any
 // pixel is decoded, and damaged or hostile files refused with a line naming the file.
-#include "platform/render/UiPictures.h"
+#include "platform/gles/UiPictures.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,5 +1,5 @@
 // UiPictures: PNG files to GL textures, once per sprite name.
-#include "platform/render/UiPictures.h"
+#include "platform/gles/UiPictures.h"
 
 #include "platform/log/Log.h"
 

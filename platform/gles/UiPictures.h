@@ -6,7 +6,7 @@
 // for the UI: its size is read from the file's header and checked before any pixel is decoded.
 #pragma once
 
-#include "platform/render/GlesApi.h"
+#include "platform/gles/GlesApi.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // ShaderProgram: compiling, linking and reporting shader problems.
-#include "platform/render/ShaderProgram.h"
+#include "platform/gles/ShaderProgram.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // GlesApi: filling the function table through the front-end's loader.
-#include "platform/render/GlesApi.h"
+#include "platform/gles/GlesApi.h"
 
 namespace platform
 {

@@ -11,7 +11,7 @@
 #define STBI_REALLOC(block, size) PictureBlockResize(block, size)
 #define STBI_FREE(block) std::free(block)
 
-#include "platform/render/UiPictures.h"
+#include "platform/gles/UiPictures.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // SceneDrawList: one walk over the scene, then the sorts the drawer relies on.
-#include "platform/render/SceneDrawList.h"
+#include "platform/gles/SceneDrawList.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/object/SceneObject.h"

@@ -1,5 +1,5 @@
 // FontAtlas: baking glyphs with stb_truetype and laying out lines of text.
-#include "platform/render/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>

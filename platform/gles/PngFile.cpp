@@ -1,5 +1,5 @@
 // PngFile: PNG encoding through stb_image_write.
-#include "platform/render/PngFile.h"
+#include "platform/gles/PngFile.h"
 
 #include <stb_image_write.h>
 

@@ -20,12 +20,12 @@
 #include "platform/camera/Matrix4x4.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Vector2Int.h"
-#include "platform/render/FontAtlas.h"
-#include "platform/render/GlesApi.h"
-#include "platform/render/PixelImage.h"
-#include "platform/render/SceneDrawList.h"
-#include "platform/render/ShaderProgram.h"
-#include "platform/render/UiPictures.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/GlesApi.h"
+#include "platform/gles/PixelImage.h"
+#include "platform/gles/SceneDrawList.h"
+#include "platform/gles/ShaderProgram.h"
+#include "platform/gles/UiPictures.h"
 
 #include <array>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // PngFile: writes a PixelImage as a PNG file (screenshots for players, documentation and checks).
 #pragma once
 
-#include "platform/render/PixelImage.h"
+#include "platform/gles/PixelImage.h"
 
 #include <filesystem>
 #include <string>

@@ -1,10 +1,10 @@
 // GlesDrawer: GL resources and the passes of a frame.
-#include "platform/render/GlesDrawer.h"
+#include "platform/gles/GlesDrawer.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/ScreenSize.h"
 #include "platform/object/World.h"
-#include "platform/render/GlesShaders.h"
+#include "platform/gles/GlesShaders.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiImage.h"
 
