@@ -6,8 +6,8 @@
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/PointerTranslator.h"
-#include "app/sim/Autoplayer.h"
-#include "app/sim/SceneLook.h"
+#include "app/session/Autoplayer.h"
+#include "app/session/SceneLook.h"
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/input/PointerEvent.h"

@@ -1,7 +1,7 @@
 // DesktopOptions: reading the command line.
 #include "app/desktop/DesktopOptions.h"
 
-#include "app/sim/CommandLine.h"
+#include "app/session/CommandLine.h"
 
 #include "platform/log/Excerpt.h"
 

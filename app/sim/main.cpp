@@ -1,7 +1,7 @@
 // fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
 // goes, by the autoplayer or from an input script, and reports what happened.
-#include "app/sim/CommandLine.h"
-#include "app/sim/SimSession.h"
+#include "app/session/CommandLine.h"
+#include "app/session/SimSession.h"
 
 #include "platform/input/InputScript.h"
 #include "platform/log/Excerpt.h"

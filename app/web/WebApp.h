@@ -3,8 +3,8 @@
 // whole 1/60 s game steps paced to the screen, and the page's hidden and lost-context events.
 #pragma once
 
-#include "app/sim/SceneLook.h"
-#include "app/sim/SimSession.h"
+#include "app/session/SceneLook.h"
+#include "app/session/SimSession.h"
 #include "app/web/StepPacer.h"
 #include "app/web/TouchTranslator.h"
 #include "app/web/WebOptions.h"

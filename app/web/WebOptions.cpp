@@ -1,7 +1,7 @@
 // WebOptions: the page's words, checked like the headless front-end's.
 #include "app/web/WebOptions.h"
 
-#include "app/sim/CommandLine.h"
+#include "app/session/CommandLine.h"
 #include "platform/log/Excerpt.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // What the autoplayer costs a frame: the same level played twice in one process, once by the autoplayer and
 // once from the input it recorded, so the frames are the same and the difference is the player's looking
 // and steering. Also how many sweep runs (one level, fresh install) a worker plays a second.
-#include "app/sim/SimSession.h"
-#include "app/sim/SweepRun.h"
+#include "app/session/SimSession.h"
+#include "app/sweep/SweepRun.h"
 
 #include "platform/log/Log.h"
 

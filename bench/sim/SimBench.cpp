@@ -1,6 +1,6 @@
 // Whole levels headless: how much faster than real time an autoplayed level runs, what loading a level
 // scene costs, and how much memory a running level holds.
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
 #include "platform/log/Log.h"
 

@@ -4,7 +4,7 @@
 #include "tests/support/ContentRunTest.h"
 #include "tests/support/TempFolder.h"
 
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
 #include "game/dynamite/GateOperation.h"
 

@@ -2,7 +2,7 @@
 #include "tests/support/ContentRunTest.h"
 #include "tests/support/TempFolder.h"
 
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
 #include "game/flow/Game.h"
 #include "game/flow/ProgressKeys.h"

@@ -4,7 +4,7 @@
 // never thrown away, and no counter wraps round.
 #include "tests/support/ContentRunTest.h"
 
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
 #include "game/dynamite/DynomiteColectorController.h"
 

@@ -4,8 +4,8 @@
 // for one thing put where the player must decide about it.
 #include "tests/support/ContentRunTest.h"
 
-#include "app/sim/PlayerModel.h"
-#include "app/sim/SimSession.h"
+#include "app/session/PlayerModel.h"
+#include "app/session/SimSession.h"
 
 #include "game/dynamite/GateOperation.h"
 #include "game/player/PlayerInput.h"

@@ -2,9 +2,9 @@
 // a fixed order; the human-like players; and where a run was lost, read from what the game did.
 #include "tests/support/TempFolder.h"
 
-#include "app/sim/SimSession.h"
-#include "app/sim/SweepPool.h"
-#include "app/sim/SweepRun.h"
+#include "app/session/SimSession.h"
+#include "app/sweep/SweepPool.h"
+#include "app/sweep/SweepRun.h"
 
 #include "platform/log/Log.h"
 

@@ -4,8 +4,8 @@
 // game's.
 #pragma once
 
-#include "app/sim/PlayerModel.h"
-#include "app/sim/SceneLook.h"
+#include "app/session/PlayerModel.h"
+#include "app/session/SceneLook.h"
 
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"

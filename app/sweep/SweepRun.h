@@ -2,7 +2,7 @@
 // fresh install (or, in order, as a player arrives at level L), and the JSON line that tells how it went.
 #pragma once
 
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // PoseTrace: hashing the scene's poses and writing them out.
-#include "app/sim/PoseTrace.h"
+#include "app/session/PoseTrace.h"
 
 #include "platform/object/SceneObject.h"
 #include "platform/object/Transform.h"

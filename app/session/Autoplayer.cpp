@@ -1,5 +1,5 @@
 // Autoplayer: a lane-choosing steering finger and button taps.
-#include "app/sim/Autoplayer.h"
+#include "app/session/Autoplayer.h"
 
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/GateOperation.h"

@@ -1,5 +1,5 @@
 // RunWatch: the runner's contacts sorted into hazards and gates.
-#include "app/sim/RunWatch.h"
+#include "app/session/RunWatch.h"
 
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/GateOperation.h"

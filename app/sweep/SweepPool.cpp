@@ -1,5 +1,5 @@
 // SweepPool: worker processes over pipes, driven with poll.
-#include "app/sim/SweepPool.h"
+#include "app/sweep/SweepPool.h"
 
 #include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"

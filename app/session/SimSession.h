@@ -2,11 +2,11 @@
 // what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
 #pragma once
 
-#include "app/sim/PlayerModel.h"
-#include "app/sim/PoseTrace.h"
-#include "app/sim/RunWatch.h"
-#include "app/sim/SceneLook.h"
-#include "app/sim/TeeClients.h"
+#include "app/session/PlayerModel.h"
+#include "app/session/PoseTrace.h"
+#include "app/session/RunWatch.h"
+#include "app/session/SceneLook.h"
+#include "app/session/TeeClients.h"
 
 #include "platform/analytics/JournalAnalyticsClientA.h"
 #include "platform/analytics/JournalAttributionClientB.h"

@@ -1,7 +1,7 @@
 // SweepRun: playing one job and writing its line.
-#include "app/sim/SweepRun.h"
+#include "app/sweep/SweepRun.h"
 
-#include "app/sim/PlayerModel.h"
+#include "app/session/PlayerModel.h"
 
 #include <fmt/core.h>
 

@@ -1,7 +1,7 @@
 // SimSession: the levels in a row, watched from outside the game like a player watches the screen.
-#include "app/sim/SimSession.h"
+#include "app/session/SimSession.h"
 
-#include "app/sim/Autoplayer.h"
+#include "app/session/Autoplayer.h"
 
 #include "game/GameTypes.h"
 #include "game/dynamite/DynomiteColectorController.h"

@@ -1,8 +1,8 @@
 // fusebolt-sweep: plays levels × seeds × player models in parallel worker processes, each run as
 // `fusebolt-sim --level L --seed S --autoplay` plays it on a fresh install, and writes one JSON line per run.
-#include "app/sim/CommandLine.h"
-#include "app/sim/PlayerModel.h"
-#include "app/sim/SweepPool.h"
+#include "app/session/CommandLine.h"
+#include "app/session/PlayerModel.h"
+#include "app/sweep/SweepPool.h"
 
 #include "platform/storage/DurableFile.h"
 

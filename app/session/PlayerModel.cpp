@@ -1,5 +1,5 @@
 // PlayerModel: the named models.
-#include "app/sim/PlayerModel.h"
+#include "app/session/PlayerModel.h"
 
 namespace fusebolt_sim
 {

@@ -11,7 +11,7 @@
 // alone, which then ends them.
 #pragma once
 
-#include "app/sim/SweepRun.h"
+#include "app/sweep/SweepRun.h"
 
 #include <cstdint>
 #include <functional>

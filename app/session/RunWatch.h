@@ -3,7 +3,7 @@
 // brought up the lose screen. It changes nothing in the scene.
 #pragma once
 
-#include "app/sim/SceneLook.h"
+#include "app/session/SceneLook.h"
 
 #include "platform/physics/PhysicsWorld.h"
 

@@ -1,5 +1,5 @@
 // SceneLook: one walk over the scene when it has loaded.
-#include "app/sim/SceneLook.h"
+#include "app/session/SceneLook.h"
 
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
