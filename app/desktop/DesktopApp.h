@@ -10,8 +10,8 @@
 #include "app/session/SceneLook.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/input/PointerEvent.h"
 #include "platform/gles/GlesDrawer.h"
+#include "platform/input/PointerEvent.h"
 #include "platform/runtime/Runtime.h"
 
 #include <filesystem>

@@ -48,8 +48,8 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             options.verbose = true;
             continue;
         }
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--frames" || arg == "--data-dir" ||
-                                arg == "--content" || arg == "--screenshot";
+        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--frames" ||
+                                arg == "--data-dir" || arg == "--content" || arg == "--screenshot";
         if (!takesValue)
         {
             error = "unknown option " + platform::Quote(arg);

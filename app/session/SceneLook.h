@@ -73,7 +73,7 @@ struct SceneLook
     platform::Ref<platform::SceneObject> winScreen;
     platform::Ref<platform::SceneObject> loseScreen;
     platform::Ref<platform::SceneObject> finish;
-    std::vector<TrackThing> trackThings;                        // pick-ups, gates, mines, guards
+    std::vector<TrackThing> trackThings;   // pick-ups, gates, mines, guards
     std::vector<ScreenButton> menuButtons; // buttons outside the end screens
     std::vector<ScreenButton> winButtons;  // in the win screen's tree, inactive ones too, in scene order
     std::vector<ScreenButton> loseButtons; // likewise for the lose screen

@@ -42,7 +42,7 @@ struct SimConfig
     // Above 0: "CurenetLevel" is set to this before the first level loads, as a player who won the levels
     // before it has it (a fresh install starts at 1).
     int levelCounter = 0;
-    bool watch = false; // keep a RunRecord of each level (hits, gates, dynamite by distance)
+    bool watch = false;      // keep a RunRecord of each level (hits, gates, dynamite by distance)
     bool tracePoses = false; // keep a hash of every object's pose for each frame (Trace())
     // Told of every write to the data folder's stores (the page syncs its storage); must outlive the session.
     const platform::StoreWrites* storeWrites = nullptr;

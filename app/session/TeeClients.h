@@ -36,7 +36,9 @@ private:
 class TeeClientB final : public platform::AttributionClientB
 {
 public:
-    TeeClientB(platform::AttributionClientB& next, std::vector<SentEvent>& sent) : m_Next(next), m_Sent(sent) {}
+    TeeClientB(platform::AttributionClientB& next, std::vector<SentEvent>& sent) : m_Next(next), m_Sent(sent)
+    {
+    }
     void Init(const std::string& devKey, const std::string& appId) override { m_Next.Init(devKey, appId); }
     void Start() override { m_Next.Start(); }
     void SendEvent(const std::string& eventName, const platform::StringParams& params) override

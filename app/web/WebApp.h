@@ -9,11 +9,11 @@
 #include "app/web/TouchTranslator.h"
 #include "app/web/WebOptions.h"
 
-#include "platform/audio/AudioOutput.h"
 #include "app/web/WebHaptics.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/gles/GlesDrawer.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Vector2Int.h"
-#include "platform/gles/GlesDrawer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/StoreWrites.h"
 

@@ -16,11 +16,7 @@ class FootstepCounter : public Component
 {
 public:
     int steps = 0;
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Method("Footstep", &FootstepCounter::Footstep);
-    }
+    template <class B> static void Reflect(B& t) { t.Method("Footstep", &FootstepCounter::Footstep); }
     void Footstep() { benchmark::DoNotOptimize(++steps); }
 };
 
@@ -48,8 +44,7 @@ struct Bench
     Engine engine;
     AnimationSystem system{engine, FUSEBOLT_BENCH_DATA_DIR};
 
-    template <class Add>
-    explicit Bench(Add add, int count)
+    template <class Add> explicit Bench(Add add, int count)
     {
         engine.AddSystem(system);
         RegisterAnimationTypes();

@@ -27,16 +27,16 @@ public:
     float speed = 1.0f;
     std::string label;
     Ref<SceneObject> target;
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
-        t.Field("count", &Stored::count).Field("speed", &Stored::speed).Field("label", &Stored::label).Field(
-            "target", &Stored::target);
+        t.Field("count", &Stored::count)
+            .Field("speed", &Stored::speed)
+            .Field("label", &Stored::label)
+            .Field("target", &Stored::target);
     }
 };
 
-template <class T>
-void FrameWith(benchmark::State& state)
+template <class T> void FrameWith(benchmark::State& state)
 {
     Engine engine;
     for (int i = 0; i < 10000; ++i)
@@ -47,8 +47,14 @@ void FrameWith(benchmark::State& state)
     state.SetLabel("10,000 components");
 }
 
-void BM_FrameIdleComponents(benchmark::State& state) { FrameWith<Idle>(state); }
-void BM_FrameEmptyUpdates(benchmark::State& state) { FrameWith<EmptyUpdate>(state); }
+void BM_FrameIdleComponents(benchmark::State& state)
+{
+    FrameWith<Idle>(state);
+}
+void BM_FrameEmptyUpdates(benchmark::State& state)
+{
+    FrameWith<EmptyUpdate>(state);
+}
 BENCHMARK(BM_FrameIdleComponents);
 BENCHMARK(BM_FrameEmptyUpdates);
 
@@ -60,12 +66,11 @@ Json MakeScene(int objects)
         Json o = {{"id", "o" + std::to_string(i)},
                   {"name", "Object " + std::to_string(i)},
                   {"position", {i * 1.0, 0.0, 0.5}},
-                  {"components",
-                   Json::array({{{"type", "Stored"},
-                                 {"count", i},
-                                 {"speed", 2.5},
-                                 {"label", "thing"},
-                                 {"target", "#o" + std::to_string((i + 1) % objects)}}})}};
+                  {"components", Json::array({{{"type", "Stored"},
+                                               {"count", i},
+                                               {"speed", 2.5},
+                                               {"label", "thing"},
+                                               {"target", "#o" + std::to_string((i + 1) % objects)}}})}};
         if (i % 10 != 0)
             o["parent"] = "o" + std::to_string(i - i % 10);
         list.push_back(o);

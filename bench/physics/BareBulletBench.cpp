@@ -19,11 +19,11 @@ using namespace platform;
 
 namespace
 {
-constexpr int kTriggers = 200;  // pickups, gates and zones along the track
-constexpr int kScenery = 40;    // solid boxes beside it
+constexpr int kTriggers = 200; // pickups, gates and zones along the track
+constexpr int kScenery = 40;   // solid boxes beside it
 constexpr float kSpacing = 2.0f;
-constexpr float kSpeed = 8.0f;  // the runner's pace, metres per second
-constexpr int kDropEvery = 60;  // steps between two drops of the pieces
+constexpr float kSpeed = 8.0f; // the runner's pace, metres per second
+constexpr int kDropEvery = 60; // steps between two drops of the pieces
 
 double ThreadSeconds()
 {
@@ -32,10 +32,19 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Vector3 TriggerAt(int i) { return {kSpacing * static_cast<float>(i), 0.5f, static_cast<float>(i % 3 - 1) * 1.5f}; }
-Vector3 SceneryAt(int i) { return {10.0f * static_cast<float>(i), 1.0f, i % 2 ? 5.0f : -5.0f}; }
+Vector3 TriggerAt(int i)
+{
+    return {kSpacing * static_cast<float>(i), 0.5f, static_cast<float>(i % 3 - 1) * 1.5f};
+}
+Vector3 SceneryAt(int i)
+{
+    return {10.0f * static_cast<float>(i), 1.0f, i % 2 ? 5.0f : -5.0f};
+}
 // Pieces fall from a grid over the ground, ahead of the runner's start.
-Vector3 PieceAt(int i) { return {20.0f + static_cast<float>(i % 10) * 0.7f, 2.0f + static_cast<float>(i / 10) * 0.6f, 0.0f}; }
+Vector3 PieceAt(int i)
+{
+    return {20.0f + static_cast<float>(i % 10) * 0.7f, 2.0f + static_cast<float>(i / 10) * 0.6f, 0.0f};
+}
 
 using Listener = bench_physics::TrackListener;
 
@@ -167,7 +176,8 @@ struct BareTrack
             for (size_t i = 0; i < pieces.size(); ++i)
             {
                 Vector3 at = PieceAt(static_cast<int>(i));
-                pieces[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+                pieces[i]->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
                 pieces[i]->setLinearVelocity(btVector3(0, 0, 0));
                 pieces[i]->setAngularVelocity(btVector3(0, 0, 0));
                 pieces[i]->activate(true);

@@ -150,7 +150,14 @@ void BM_CalmFrame(benchmark::State& state)
     }
     state.counters["us_per_frame"] = cpuSeconds * 1e6 / static_cast<double>(frames);
 }
-BENCHMARK(BM_CalmFrame)->Arg(0)->Arg(90)->Arg(360)->Arg(720)->ArgName("pickups")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CalmFrame)
+    ->Arg(0)
+    ->Arg(90)
+    ->Arg(360)
+    ->Arg(720)
+    ->ArgName("pickups")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A fresh install's launch up to its first frame drawn: settings set up on disk, the first level built.
 void BM_FirstLaunch(benchmark::State& state)
@@ -187,8 +194,9 @@ void BM_FirstLaunchFreshProcess(benchmark::State& state)
     {
         DataFolder data;
         const std::string folder = data.Root().string();
-        std::vector<std::string> args = {FUSEBOLT_SIM_PROGRAM, "--level", "0", "--seed", "1", "--data-dir",
-                                         folder, "--frames", "1", "--content", FUSEBOLT_CONTENT_DIR};
+        std::vector<std::string> args = {FUSEBOLT_SIM_PROGRAM, "--level", "0",        "--seed", "1",
+                                         "--data-dir",         folder,    "--frames", "1",      "--content",
+                                         FUSEBOLT_CONTENT_DIR};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

@@ -25,11 +25,7 @@ class Counter : public Component
 public:
     int hits = 0;
     void Hit() { ++hits; }
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Method("Hit", &Counter::Hit);
-    }
+    template <class B> static void Reflect(B& t) { t.Method("Hit", &Counter::Hit); }
 };
 
 // A game-sized screen: 20 panels of 9 buttons (an image and a label each) under groups, 200+ elements.
@@ -45,8 +41,8 @@ struct UiScene
         root.AddComponent<Canvas>();
         for (int p = 0; p < 20; ++p)
         {
-            SceneObject& panel = Box("Panel" + std::to_string(p), root, {float(p % 4) * 270, float(p / 4) * 380},
-                                     {260, 370});
+            SceneObject& panel =
+                Box("Panel" + std::to_string(p), root, {float(p % 4) * 270, float(p / 4) * 380}, {260, 370});
             panel.AddComponent<UiGroup>().SetAlpha(0.9f);
             panel.AddComponent<UiImage>();
             for (int b = 0; b < 9; ++b)

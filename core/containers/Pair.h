@@ -3,8 +3,7 @@
 
 namespace Tandrel::Core::Containers
 {
-template <class K, class V>
-class Pair
+template <class K, class V> class Pair
 {
 public:
     Pair() = default;
@@ -14,8 +13,7 @@ public:
     const V& Value() const { return m_Value; }
     void SetValue(const V& value) { m_Value = value; }
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
         t.Field("m_Key", &Pair::m_Key).Field("m_Value", &Pair::m_Value);
     }

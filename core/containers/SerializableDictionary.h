@@ -16,18 +16,15 @@ namespace Tandrel::Core::Containers
 {
 namespace detail
 {
-template <class T>
-struct IsRef : std::false_type
+template <class T> struct IsRef : std::false_type
 {
 };
-template <class T>
-struct IsRef<platform::Ref<T>> : std::true_type
+template <class T> struct IsRef<platform::Ref<T>> : std::true_type
 {
 };
 
 // Only reference keys can be empty.
-template <class K>
-bool IsEmptyKey(const K& key)
+template <class K> bool IsEmptyKey(const K& key)
 {
     if constexpr (IsRef<K>::value)
         return !key;
@@ -36,10 +33,10 @@ bool IsEmptyKey(const K& key)
 }
 } // namespace detail
 
-template <class TKey, class TValue, class TPair>
-class SerializableDictionary
+template <class TKey, class TValue, class TPair> class SerializableDictionary
 {
-    static_assert(std::is_base_of_v<Pair<TKey, TValue>, TPair>, "TPair is a Pair over the same key and value");
+    static_assert(std::is_base_of_v<Pair<TKey, TValue>, TPair>,
+                  "TPair is a Pair over the same key and value");
     static_assert(std::is_default_constructible_v<TPair>, "the container makes its pairs itself");
 
 public:
@@ -102,11 +99,7 @@ public:
         }
     }
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("values", &SerializableDictionary::values);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("values", &SerializableDictionary::values); }
 
 protected:
     SerializableDictionary() = default;

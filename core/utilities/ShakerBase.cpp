@@ -33,11 +33,12 @@ ShakePtr ShakerBase::ShakeOnce(float magnitude, float roughness, float fadeInTim
 
 ShakePtr ShakerBase::StartShake(float magnitude, float roughness, float fadeInTime)
 {
-    return StartShake(magnitude, roughness, fadeInTime, m_DefaultPositionInfluence, m_DefaultRotationInfluence);
+    return StartShake(magnitude, roughness, fadeInTime, m_DefaultPositionInfluence,
+                      m_DefaultRotationInfluence);
 }
 
-ShakePtr ShakerBase::StartShake(float magnitude, float roughness, float fadeInTime, platform::Vector3 posInfluence,
-                                platform::Vector3 rotInfluence)
+ShakePtr ShakerBase::StartShake(float magnitude, float roughness, float fadeInTime,
+                                platform::Vector3 posInfluence, platform::Vector3 rotInfluence)
 {
     auto shake =
         std::make_shared<Utilities::Shake>(magnitude, roughness, Utilities::Shake::RandomOf(GetWorld()));
@@ -47,7 +48,10 @@ ShakePtr ShakerBase::StartShake(float magnitude, float roughness, float fadeInTi
     return Shake(shake);
 }
 
-void ShakerBase::Clear() { m_Shakes.clear(); }
+void ShakerBase::Clear()
+{
+    m_Shakes.clear();
+}
 
 bool ShakerBase::AdvanceSums()
 {

@@ -24,12 +24,14 @@ void CustomAnalitycs::Awake()
     world.KeepAcrossLoads(Object());
 }
 
-void CustomAnalitycs::LevelStart(const platform::AnalyticsParams& param, const platform::StringParams& paramAFly)
+void CustomAnalitycs::LevelStart(const platform::AnalyticsParams& param,
+                                 const platform::StringParams& paramAFly)
 {
     Send("level_start", param, paramAFly);
 }
 
-void CustomAnalitycs::LevelFinish(const platform::AnalyticsParams& param, const platform::StringParams& paramAFly)
+void CustomAnalitycs::LevelFinish(const platform::AnalyticsParams& param,
+                                  const platform::StringParams& paramAFly)
 {
     Send("level_finish", param, paramAFly);
 }

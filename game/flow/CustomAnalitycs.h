@@ -24,10 +24,10 @@ public:
     // Sends "level_finish" the same way.
     void LevelFinish(const platform::AnalyticsParams& param, const platform::StringParams& paramAFly);
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
-        t.Field("devKeyAppFly", &CustomAnalitycs::devKeyAppFly).Field("appIDAppFly", &CustomAnalitycs::appIDAppFly);
+        t.Field("devKeyAppFly", &CustomAnalitycs::devKeyAppFly)
+            .Field("appIDAppFly", &CustomAnalitycs::appIDAppFly);
     }
 
 private:

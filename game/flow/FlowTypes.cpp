@@ -15,8 +15,8 @@
 #include "game/flow/WinUI.h"
 
 #include "core/utilities/CoreUtilitiesTypes.h"
-#include "platform/object/TypeRegistry.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/object/TypeRegistry.h"
 #include "platform/ui/UiTypes.h"
 
 namespace Tandrel::Template00

@@ -7,7 +7,10 @@ namespace Tandrel::Template00
 // scene change must see none instead of a dangling object.
 platform::Ref<Game> Game::s_Instance;
 
-Game::Game() { s_Instance = platform::Ref<Game>(this); }
+Game::Game()
+{
+    s_Instance = platform::Ref<Game>(this);
+}
 
 GameStateController* Game::StateController() const
 {
@@ -28,7 +31,10 @@ void Game::SetState(GameState gameState)
         next->Enter(prev);
 }
 
-void Game::Start() { platform::StartRoutine(*this, StartRoutine()); }
+void Game::Start()
+{
+    platform::StartRoutine(*this, StartRoutine());
+}
 
 platform::Routine Game::StartRoutine()
 {

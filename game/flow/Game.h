@@ -38,11 +38,7 @@ public:
 
     void Start() override;
 
-    template <class B>
-    static void Reflect(B& t)
-    {
-        t.Field("m_Controllers", &Game::m_Controllers);
-    }
+    template <class B> static void Reflect(B& t) { t.Field("m_Controllers", &Game::m_Controllers); }
 
 private:
     platform::Routine StartRoutine();

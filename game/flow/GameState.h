@@ -17,8 +17,7 @@ enum class GameState : std::int32_t
 };
 } // namespace Tandrel::Template00
 
-template <>
-struct platform::EnumNames<Tandrel::Template00::GameState>
+template <> struct platform::EnumNames<Tandrel::Template00::GameState>
 {
     static constexpr bool available = true;
     using S = Tandrel::Template00::GameState;

@@ -38,7 +38,7 @@ private:
 
     std::vector<std::string> popupList;
     platform::Ref<SpawnableObjects> _objects;
-    std::uint64_t m_PopupRevision = 0; // the catalogue's names revision popupList was copied at
+    std::uint64_t m_PopupRevision = 0;   // the catalogue's names revision popupList was copied at
     static std::int64_t s_TempListFrame; // the frame tempList was last compared in
 };
 } // namespace Tandrel::Orvalis::Level

@@ -48,7 +48,8 @@ void WinUI::NextLevel()
     if (auto* settings = world.FindService<platform::Settings>())
     {
         int total = settings->GetInt(Template00::ProgressKeys::TotalScore);
-        settings->SetInt(Template00::ProgressKeys::TotalScore, Template00::SaturatingAdd(total, totalColectet));
+        settings->SetInt(Template00::ProgressKeys::TotalScore,
+                         Template00::SaturatingAdd(total, totalColectet));
     }
 }
 } // namespace Tandrel::Fusebolt

@@ -19,7 +19,8 @@ public:
     static constexpr const char* kFileName = "analytics-a.jsonl";
 
     // `writes`, when given, is told of every append that reaches the journal.
-    explicit JournalAnalyticsClientA(const std::filesystem::path& dataFolder, const StoreWrites* writes = nullptr);
+    explicit JournalAnalyticsClientA(const std::filesystem::path& dataFolder,
+                                     const StoreWrites* writes = nullptr);
     // Writes what is still buffered, without a flush line: nothing reported is dropped.
     ~JournalAnalyticsClientA() override;
     JournalAnalyticsClientA(const JournalAnalyticsClientA&) = delete;

@@ -28,8 +28,8 @@ void JournalAttributionClientB::Init(const std::string& devKey, const std::strin
     {
         // Every scene load initialises the client again: say it once, not once a level.
         if (!m_ReportedMissingKey)
-            Log::Error(
-                "Attribution client B is initialised without a developer key; its events cannot be attributed");
+            Log::Error("Attribution client B is initialised without a developer key; its events cannot be "
+                       "attributed");
         m_ReportedMissingKey = true;
     }
     else

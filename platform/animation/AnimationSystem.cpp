@@ -16,8 +16,7 @@ namespace platform
 namespace
 {
 // A reader that trips over a document it did not expect costs the asset, never the game.
-template <class Read>
-void ReadGuarded(ReadContext& ctx, Read&& read)
+template <class Read> void ReadGuarded(ReadContext& ctx, Read&& read)
 {
     try
     {
@@ -134,10 +133,13 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std:
         Json document = ParseJsonFile(file, problems);
         ReadContext ctx(file.generic_string());
         if (problems.empty())
-            ReadGuarded(ctx, [&] {
-                controller = AnimatorController::Read(
-                    document, name, ctx, [this, asker](const std::string& clip) { return Clip(clip, asker); });
-            });
+            ReadGuarded(ctx,
+                        [&]
+                        {
+                            controller = AnimatorController::Read(document, name, ctx,
+                                                                  [this, asker](const std::string& clip)
+                                                                  { return Clip(clip, asker); });
+                        });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
         Report(problems, asker);
     }

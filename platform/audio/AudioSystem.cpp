@@ -16,7 +16,8 @@ constexpr std::uint64_t kPitchSeed = 0xA0D10u;
 
 } // namespace
 
-AudioSystem::AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices, ClipCache* clips)
+AudioSystem::AudioSystem(Engine& engine, const std::filesystem::path& clipFolder, int voices,
+                         ClipCache* clips)
     : m_Engine(engine), m_OwnClips(clips ? nullptr : std::make_unique<ClipCache>()),
       m_ClipCache(clips ? *clips : *m_OwnClips), m_Voices(static_cast<std::size_t>(std::max(voices, 1))),
       m_Random(kPitchSeed)

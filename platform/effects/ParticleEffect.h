@@ -30,8 +30,7 @@ enum class SimulationSpace : std::int32_t
 };
 } // namespace platform
 
-template <>
-struct platform::EnumNames<platform::ParticleShape>
+template <> struct platform::EnumNames<platform::ParticleShape>
 {
     static constexpr bool available = true;
     using S = platform::ParticleShape;
@@ -39,8 +38,7 @@ struct platform::EnumNames<platform::ParticleShape>
         {S::Point, "Point"}, {S::Sphere, "Sphere"}, {S::Cone, "Cone"}};
 };
 
-template <>
-struct platform::EnumNames<platform::SimulationSpace>
+template <> struct platform::EnumNames<platform::SimulationSpace>
 {
     static constexpr bool available = true;
     using S = platform::SimulationSpace;

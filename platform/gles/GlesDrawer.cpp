@@ -3,8 +3,8 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/ScreenSize.h"
-#include "platform/object/World.h"
 #include "platform/gles/GlesShaders.h"
+#include "platform/object/World.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiImage.h"
 

@@ -18,14 +18,14 @@
 #pragma once
 
 #include "platform/camera/Matrix4x4.h"
-#include "platform/loop/Engine.h"
-#include "platform/math/Vector2Int.h"
 #include "platform/gles/FontAtlas.h"
 #include "platform/gles/GlesApi.h"
 #include "platform/gles/PixelImage.h"
 #include "platform/gles/SceneDrawList.h"
 #include "platform/gles/ShaderProgram.h"
 #include "platform/gles/UiPictures.h"
+#include "platform/loop/Engine.h"
+#include "platform/math/Vector2Int.h"
 
 #include <array>
 #include <filesystem>

@@ -26,8 +26,14 @@ Log::Sink& CurrentSink()
 }
 } // namespace
 
-void Log::Debug(const std::string& message, const LogContext* context) { Write(LogLevel::Debug, message, context); }
-void Log::Error(const std::string& message, const LogContext* context) { Write(LogLevel::Error, message, context); }
+void Log::Debug(const std::string& message, const LogContext* context)
+{
+    Write(LogLevel::Debug, message, context);
+}
+void Log::Error(const std::string& message, const LogContext* context)
+{
+    Write(LogLevel::Error, message, context);
+}
 
 void Log::Write(LogLevel level, const std::string& message, const LogContext* context)
 {
@@ -43,13 +49,28 @@ void Log::Write(LogLevel level, const std::string& message, const LogContext* co
         CurrentSink()(entry);
 }
 
-bool Log::WantsDebug() { return g_Capture || (g_DebugEnabled && CurrentSink()); }
+bool Log::WantsDebug()
+{
+    return g_Capture || (g_DebugEnabled && CurrentSink());
+}
 
-void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
-void Log::SetDebugEnabled(bool enabled) { g_DebugEnabled = enabled; }
+void Log::SetSink(Sink sink)
+{
+    CurrentSink() = std::move(sink);
+}
+void Log::SetDebugEnabled(bool enabled)
+{
+    g_DebugEnabled = enabled;
+}
 
-LogCapture::LogCapture() : m_Outer(g_Capture) { g_Capture = this; }
-LogCapture::~LogCapture() { g_Capture = m_Outer; }
+LogCapture::LogCapture() : m_Outer(g_Capture)
+{
+    g_Capture = this;
+}
+LogCapture::~LogCapture()
+{
+    g_Capture = m_Outer;
+}
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const
 {
@@ -60,7 +81,10 @@ std::vector<std::string> LogCapture::Messages(LogLevel level) const
     return out;
 }
 
-bool LogCapture::Contains(const std::string& message) const { return Count(message) > 0; }
+bool LogCapture::Contains(const std::string& message) const
+{
+    return Count(message) > 0;
+}
 
 int LogCapture::Count(const std::string& message) const
 {

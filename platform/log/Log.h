@@ -25,7 +25,7 @@ struct LogEntry
 {
     LogLevel level = LogLevel::Debug;
     std::string message;
-    std::string contextName;           // empty when the line has no context
+    std::string contextName;             // empty when the line has no context
     const LogContext* context = nullptr; // identity only: never dereference after the call
 };
 

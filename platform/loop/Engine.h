@@ -18,13 +18,13 @@ class EngineSystem
 {
 public:
     virtual ~EngineSystem() = default;
-    virtual void OnInput() {}                      // step 2: this frame's input
-    virtual void OnPhysicsStep(float /*dt*/) {}    // step 4: after FixedUpdate, once per physics step
-    virtual void OnUiEvents() {}                   // step 5: presses and releases become clicks
-    virtual void OnAnimate(float /*dt*/) {}        // step 8: controllers advance and fire events
-    virtual void OnCameras() {}                    // step 9: after LateUpdate, the main camera is placed
-    virtual void OnRender() {}                     // step 10: drawing, for front-ends that draw
-    virtual void OnFrameEnd() {}                   // step 12: after destroys, a requested scene load
+    virtual void OnInput() {}                   // step 2: this frame's input
+    virtual void OnPhysicsStep(float /*dt*/) {} // step 4: after FixedUpdate, once per physics step
+    virtual void OnUiEvents() {}                // step 5: presses and releases become clicks
+    virtual void OnAnimate(float /*dt*/) {}     // step 8: controllers advance and fire events
+    virtual void OnCameras() {}                 // step 9: after LateUpdate, the main camera is placed
+    virtual void OnRender() {}                  // step 10: drawing, for front-ends that draw
+    virtual void OnFrameEnd() {}                // step 12: after destroys, a requested scene load
 };
 
 struct EngineConfig

@@ -74,8 +74,14 @@ bool Routines::OwnerGone(const Running& r) const
     return !r.owner || !r.owner->Object().ActiveInHierarchy();
 }
 
-void Routines::ResumeFrame() { ResumeWhere(false); }
-void Routines::ResumeEndOfFrame() { ResumeWhere(true); }
+void Routines::ResumeFrame()
+{
+    ResumeWhere(false);
+}
+void Routines::ResumeEndOfFrame()
+{
+    ResumeWhere(true);
+}
 
 void Routines::ResumeWhere(bool endOfFrame)
 {
@@ -95,11 +101,21 @@ void Routines::ResumeWhere(bool endOfFrame)
         bool due = false;
         switch (wait.kind)
         {
-        case RoutineWait::Kind::EndOfFrame: due = endOfFrame; break;
-        case RoutineWait::Kind::NextFrame: due = !endOfFrame && m_Time.FrameCount() > wait.afterFrame; break;
-        case RoutineWait::Kind::ScaledSeconds: due = !endOfFrame && m_Time.GameTime() >= wait.until; break;
-        case RoutineWait::Kind::UnscaledSeconds: due = !endOfFrame && m_Time.UnscaledTime() >= wait.until; break;
-        case RoutineWait::Kind::None: due = !endOfFrame; break;
+        case RoutineWait::Kind::EndOfFrame:
+            due = endOfFrame;
+            break;
+        case RoutineWait::Kind::NextFrame:
+            due = !endOfFrame && m_Time.FrameCount() > wait.afterFrame;
+            break;
+        case RoutineWait::Kind::ScaledSeconds:
+            due = !endOfFrame && m_Time.GameTime() >= wait.until;
+            break;
+        case RoutineWait::Kind::UnscaledSeconds:
+            due = !endOfFrame && m_Time.UnscaledTime() >= wait.until;
+            break;
+        case RoutineWait::Kind::None:
+            due = !endOfFrame;
+            break;
         }
         if (due)
         {
@@ -133,8 +149,9 @@ void Routines::Step(Running& r)
 
 void Routines::Sweep()
 {
-    m_Running.erase(std::remove_if(m_Running.begin(), m_Running.end(), [](const Running& r) { return !r.handle; }),
-                    m_Running.end());
+    m_Running.erase(
+        std::remove_if(m_Running.begin(), m_Running.end(), [](const Running& r) { return !r.handle; }),
+        m_Running.end());
 }
 
 RoutineId StartRoutine(Component& owner, Routine routine)

@@ -29,7 +29,7 @@ struct RoutineWait
         EndOfFrame
     };
     Kind kind = Kind::None;
-    double until = 0.0;         // clock value at which a timed wait ends
+    double until = 0.0;          // clock value at which a timed wait ends
     std::int64_t afterFrame = 0; // a next-frame wait ends in a later frame than this
 };
 
@@ -41,7 +41,10 @@ public:
         RoutineWait wait;
         Routines* scheduler = nullptr;
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object()
+        {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -90,13 +93,25 @@ struct WaitAwaiter
 } // namespace detail
 
 // co_await WaitSeconds(0.1f): resumes once that much game (scaled) time has passed.
-inline detail::WaitAwaiter WaitSeconds(float seconds) { return {RoutineWait::Kind::ScaledSeconds, seconds}; }
+inline detail::WaitAwaiter WaitSeconds(float seconds)
+{
+    return {RoutineWait::Kind::ScaledSeconds, seconds};
+}
 // co_await WaitUnscaledSeconds(0.1f): resumes once that much real (unscaled) time has passed.
-inline detail::WaitAwaiter WaitUnscaledSeconds(float seconds) { return {RoutineWait::Kind::UnscaledSeconds, seconds}; }
+inline detail::WaitAwaiter WaitUnscaledSeconds(float seconds)
+{
+    return {RoutineWait::Kind::UnscaledSeconds, seconds};
+}
 // co_await NextFrame(): resumes in the next frame, after Update.
-inline detail::WaitAwaiter NextFrame() { return {RoutineWait::Kind::NextFrame, 0.0}; }
+inline detail::WaitAwaiter NextFrame()
+{
+    return {RoutineWait::Kind::NextFrame, 0.0};
+}
 // co_await EndOfFrame(): resumes at the end of this frame, after rendering.
-inline detail::WaitAwaiter EndOfFrame() { return {RoutineWait::Kind::EndOfFrame, 0.0}; }
+inline detail::WaitAwaiter EndOfFrame()
+{
+    return {RoutineWait::Kind::EndOfFrame, 0.0};
+}
 
 // Identifies a running routine so that it can be stopped.
 struct RoutineId

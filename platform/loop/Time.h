@@ -8,15 +8,18 @@ namespace platform
 class Time
 {
 public:
-    static constexpr float kFixedStep = 0.02f;     // seconds of game time per physics step
-    static constexpr float kMaxFrame = 0.25f;      // longer frames are cut to this
+    static constexpr float kFixedStep = 0.02f; // seconds of game time per physics step
+    static constexpr float kMaxFrame = 0.25f;  // longer frames are cut to this
     static constexpr int kMaxStepsPerFrame = 8;
 
     // Seconds of game time this frame; inside a physics step, the step's length.
     float DeltaTime() const { return m_InFixedStep ? m_FixedDeltaTime : m_DeltaTime; }
     float UnscaledDeltaTime() const { return m_InFixedStep ? FixedUnscaledDeltaTime() : m_UnscaledDeltaTime; }
     float FixedDeltaTime() const { return m_FixedDeltaTime; }
-    float FixedUnscaledDeltaTime() const { return m_TimeScale > 0.0f ? m_FixedDeltaTime / m_TimeScale : 0.0f; }
+    float FixedUnscaledDeltaTime() const
+    {
+        return m_TimeScale > 0.0f ? m_FixedDeltaTime / m_TimeScale : 0.0f;
+    }
     // The game clock: scaled seconds since the engine started.
     double GameTime() const { return m_Time; }
     float TimeF() const { return static_cast<float>(m_Time); }

@@ -150,8 +150,8 @@ Vector3 Quaternion::EulerAngles() const
 {
     // Worked in double: near x = +-90 degrees the y and z turns are found from small matrix entries, and
     // float rounding there puts the rebuilt rotation off by a degree or more.
-    double n = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y + static_cast<double>(z) * z +
-                         static_cast<double>(w) * w);
+    double n = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
+                         static_cast<double>(z) * z + static_cast<double>(w) * w);
     if (n < 1e-8)
         return Vector3::Zero();
     double qx = x / n, qy = y / n, qz = z / n, qw = w / n;

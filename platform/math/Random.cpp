@@ -13,7 +13,10 @@ std::uint64_t SplitMix(std::uint64_t& x)
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t v, int k)
+{
+    return (v << k) | (v >> (64 - k));
+}
 } // namespace
 
 void Random::Seed(std::uint64_t seed)

@@ -5,8 +5,14 @@
 
 namespace platform
 {
-Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
-World& Component::GetWorld() const { return m_Object->GetWorld(); }
+Transform& Component::GetTransform() const
+{
+    return m_Object->GetTransform();
+}
+World& Component::GetWorld() const
+{
+    return m_Object->GetWorld();
+}
 
 std::string Component::LogName() const
 {
@@ -21,7 +27,13 @@ void Component::SetEnabled(bool enabled)
     m_Object->GetWorld().ComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return m_Enabled && !m_Dead && m_Object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const
+{
+    return m_Enabled && !m_Dead && m_Object->ActiveInHierarchy();
+}
 
-bool Component::CompareTag(const std::string& tag) const { return m_Object->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const
+{
+    return m_Object->CompareTag(tag);
+}
 } // namespace platform

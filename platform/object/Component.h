@@ -35,23 +35,22 @@ public:
     bool IsActiveAndEnabled() const;
     bool CompareTag(const std::string& tag) const;
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Hooks. The engine calls only those a type overrides (see TypeRegistry); each says when it runs.
-    virtual void Awake() {}            // once, when the object is first active in the scene
-    virtual void OnEnable() {}         // each time the component becomes enabled on an active object
-    virtual void Start() {}            // once, before the first Update
-    virtual void Update() {}           // once a frame
-    virtual void FixedUpdate() {}      // once a physics step, before the step
-    virtual void LateUpdate() {}       // once a frame, after animation
-    virtual void OnDisable() {}        // when it stops being enabled and active, also before destruction
-    virtual void OnDestroy() {}        // once, when destroyed, if it had Awake
+    virtual void Awake() {}       // once, when the object is first active in the scene
+    virtual void OnEnable() {}    // each time the component becomes enabled on an active object
+    virtual void Start() {}       // once, before the first Update
+    virtual void Update() {}      // once a frame
+    virtual void FixedUpdate() {} // once a physics step, before the step
+    virtual void LateUpdate() {}  // once a frame, after animation
+    virtual void OnDisable() {}   // when it stops being enabled and active, also before destruction
+    virtual void OnDestroy() {}   // once, when destroyed, if it had Awake
     virtual void OnTriggerEnter(Volume& /*other*/) {} // the other volume is valid for the call only
     virtual void OnTriggerStay(Volume& /*other*/) {}
     virtual void OnTriggerExit(Volume& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnBeforeSerialize() {} // before its fields are written
+    virtual void OnBeforeSerialize() {}  // before its fields are written
     virtual void OnAfterDeserialize() {} // after its fields have been read
 
 private:
@@ -63,21 +62,20 @@ private:
 
     SceneObject* m_Object = nullptr;
     const TypeInfo* m_Type = nullptr;
-    std::uint64_t m_Order = 0;   // creation order, for stable walks
+    std::uint64_t m_Order = 0; // creation order, for stable walks
     bool m_Enabled = true;
     bool m_ObjectActive = false; // mirrors the object's ActiveInHierarchy
     bool m_Awoken = false;
     bool m_Started = false;
-    bool m_Live = false;         // OnEnable has run without a matching OnDisable
-    bool m_Destroying = false;   // Destroy requested
-    bool m_Dead = false;         // destroyed; memory freed at the next flush
+    bool m_Live = false;       // OnEnable has run without a matching OnDisable
+    bool m_Destroying = false; // Destroy requested
+    bool m_Dead = false;       // destroyed; memory freed at the next flush
 };
 } // namespace platform
 
 #include "platform/object/SceneObject.h"
 
-template <class T>
-T* platform::Component::GetComponent() const
+template <class T> T* platform::Component::GetComponent() const
 {
     return m_Object->GetComponent<T>();
 }

@@ -1,4 +1,5 @@
-// Ref<T>: the only way to hold another object or component past a call; reads as none once its target is gone.
+// Ref<T>: the only way to hold another object or component past a call; reads as none once its target is
+// gone.
 #pragma once
 
 #include <cassert>
@@ -34,8 +35,7 @@ private:
     std::shared_ptr<LifeToken> m_Life;
 };
 
-template <class T>
-class Ref
+template <class T> class Ref
 {
 public:
     Ref() = default;
@@ -67,11 +67,7 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-    template <class U>
-    Ref<U> As() const
-    {
-        return Ref<U>(dynamic_cast<U*>(Get()));
-    }
+    template <class U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
 
     // For conversions and serialisation: the pointer even when the target is gone. Never dereference it.
     T* Raw() const { return m_Target; }

@@ -5,7 +5,9 @@
 
 namespace platform
 {
-SceneObject::SceneObject(World& world, std::string name) : m_World(&world), m_Name(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name) : m_World(&world), m_Name(std::move(name))
+{
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -15,8 +17,14 @@ SceneObject* SceneObject::ParentObject() const
     return parent ? &parent->Object() : nullptr;
 }
 
-size_t SceneObject::ChildCount() const { return m_Transform->Children().size(); }
-SceneObject& SceneObject::Child(size_t index) const { return m_Transform->Children()[index]->Object(); }
+size_t SceneObject::ChildCount() const
+{
+    return m_Transform->Children().size();
+}
+SceneObject& SceneObject::Child(size_t index) const
+{
+    return m_Transform->Children()[index]->Object();
+}
 
 void SceneObject::SetActive(bool active)
 {

@@ -55,23 +55,17 @@ public:
     // Changes whenever a component joins or leaves the list, so a cache of what the list holds can tell
     // when it is stale.
     std::uint32_t ComponentsVersion() const { return m_ComponentsVersion; }
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
     Component* GetComponent(const TypeInfo& type) const;
     // Searches this object, then its parents (only active objects unless includeInactive).
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     // Searches this object, then its descendants depth first (only active ones unless includeInactive).
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Adds a component of a registered type; on an active object it is created (Awake, OnEnable) at once.
-    template <class T>
-    T& AddComponent();
+    template <class T> T& AddComponent();
     Component& AddComponent(const TypeInfo& type);
 
 private:
@@ -79,8 +73,7 @@ private:
     friend class Transform;
     SceneObject(World& world, std::string name);
     void OnParentChanged();
-    template <class F>
-    void ForEachInSubtree(bool includeInactive, F&& f) const;
+    template <class F> void ForEachInSubtree(bool includeInactive, F&& f) const;
 
     World* m_World = nullptr;
     Transform* m_Transform = nullptr;
@@ -119,8 +112,7 @@ template <class T> T* ComponentAs(Component* c)
 }
 } // namespace detail
 
-template <class T>
-T* SceneObject::GetComponent() const
+template <class T> T* SceneObject::GetComponent() const
 {
     for (const auto& c : m_Components)
         if (!c->m_Dead)
@@ -129,8 +121,7 @@ T* SceneObject::GetComponent() const
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> SceneObject::GetComponents() const
+template <class T> std::vector<T*> SceneObject::GetComponents() const
 {
     std::vector<T*> out;
     for (const auto& c : m_Components)
@@ -140,8 +131,7 @@ std::vector<T*> SceneObject::GetComponents() const
     return out;
 }
 
-template <class T>
-T* SceneObject::GetComponentInParent(bool includeInactive) const
+template <class T> T* SceneObject::GetComponentInParent(bool includeInactive) const
 {
     for (const SceneObject* p = this; p; p = p->ParentObject())
     {
@@ -154,8 +144,7 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const
     return nullptr;
 }
 
-template <class F>
-void SceneObject::ForEachInSubtree(bool includeInactive, F&& f) const
+template <class F> void SceneObject::ForEachInSubtree(bool includeInactive, F&& f) const
 {
     if (!includeInactive && !m_ActiveInHierarchy && !m_IsTemplate)
         return;
@@ -165,32 +154,33 @@ void SceneObject::ForEachInSubtree(bool includeInactive, F&& f) const
         Child(i).ForEachInSubtree(includeInactive, f);
 }
 
-template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const
+template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const
 {
     T* found = nullptr;
-    ForEachInSubtree(includeInactive, [&](const SceneObject& o) {
-        if (!found)
-            found = o.GetComponent<T>();
-        return !found;
-    });
+    ForEachInSubtree(includeInactive,
+                     [&](const SceneObject& o)
+                     {
+                         if (!found)
+                             found = o.GetComponent<T>();
+                         return !found;
+                     });
     return found;
 }
 
-template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
+template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
-    ForEachInSubtree(includeInactive, [&](const SceneObject& o) {
-        for (T* t : o.GetComponents<T>())
-            out.push_back(t);
-        return true;
-    });
+    ForEachInSubtree(includeInactive,
+                     [&](const SceneObject& o)
+                     {
+                         for (T* t : o.GetComponents<T>())
+                             out.push_back(t);
+                         return true;
+                     });
     return out;
 }
 
-template <class T>
-T& SceneObject::AddComponent()
+template <class T> T& SceneObject::AddComponent()
 {
     return static_cast<T&>(AddComponent(TypeRegistry::Global().Ensure<T>()));
 }

@@ -72,7 +72,6 @@ private:
     // The world pose, folded from the parent's cached one; recomputed only after a change above or here.
     void RefreshWorldPose() const;
 
-
     Vector3 m_LocalPosition;
     Quaternion m_LocalRotation;
     Vector3 m_LocalScale = Vector3::One();

@@ -130,7 +130,8 @@ void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
     }
 }
 
-// ---- Activation --------------------------------------------------------------------------------------------
+// ---- Activation
+// --------------------------------------------------------------------------------------------
 
 void World::RefreshActivity(SceneObject& object)
 {
@@ -230,7 +231,8 @@ void World::ComponentEnabledChanged(Component& c)
         GoDormant(c);
 }
 
-// ---- Frame phases ------------------------------------------------------------------------------------------
+// ---- Frame phases
+// ------------------------------------------------------------------------------------------
 
 void World::RunStarts()
 {
@@ -254,8 +256,7 @@ void World::RunStarts()
 }
 
 // Components added during a walk wait for the next frame: each walk covers the list as it was.
-template <void (Component::*Hook)()>
-void World::Walk(const std::vector<Component*>& list)
+template <void (Component::*Hook)()> void World::Walk(const std::vector<Component*>& list)
 {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
@@ -269,11 +270,21 @@ void World::Walk(const std::vector<Component*>& list)
     }
 }
 
-void World::RunFixedUpdates() { Walk<&Component::FixedUpdate>(m_FixedUpdate); }
-void World::RunUpdates() { Walk<&Component::Update>(m_Update); }
-void World::RunLateUpdates() { Walk<&Component::LateUpdate>(m_LateUpdate); }
+void World::RunFixedUpdates()
+{
+    Walk<&Component::FixedUpdate>(m_FixedUpdate);
+}
+void World::RunUpdates()
+{
+    Walk<&Component::Update>(m_Update);
+}
+void World::RunLateUpdates()
+{
+    Walk<&Component::LateUpdate>(m_LateUpdate);
+}
 
-// ---- Destruction -------------------------------------------------------------------------------------------
+// ---- Destruction
+// -------------------------------------------------------------------------------------------
 
 void World::Destroy(SceneObject& object, float delaySeconds)
 {
@@ -448,7 +459,8 @@ void World::ClearScene()
     CompactLists();
 }
 
-// ---- Lookups -----------------------------------------------------------------------------------------------
+// ---- Lookups
+// -----------------------------------------------------------------------------------------------
 
 SceneObject* World::FindWithTag(const std::string& tag) const
 {
@@ -484,7 +496,8 @@ std::vector<SceneObject*> World::RootObjects() const
     return out;
 }
 
-// ---- Copies ------------------------------------------------------------------------------------------------
+// ---- Copies
+// ------------------------------------------------------------------------------------------------
 
 SceneObject& World::CopyTree(const SceneObject& original, Transform* parent)
 {

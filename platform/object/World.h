@@ -63,8 +63,7 @@ public:
     SceneObject* FindWithTag(const std::string& tag) const;
     std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
     SceneObject* FindByName(const std::string& name) const;
-    template <class T>
-    T* FindObjectOfType() const;
+    template <class T> T* FindObjectOfType() const;
     std::vector<SceneObject*> RootObjects() const;
     size_t ObjectCount() const { return m_Objects.size(); }
     size_t LiveComponentCount() const { return m_LiveComponents; }
@@ -82,22 +81,19 @@ public:
 
     // Engine services (time, input, physics, settings...), found by type. Components look them up every
     // frame, so each type has a slot of its own instead of a hashed name.
-    template <class T>
-    void SetService(T* service)
+    template <class T> void SetService(T* service)
     {
         const std::size_t slot = ServiceSlot<T>();
         if (slot >= m_Services.size())
             m_Services.resize(slot + 1, nullptr);
         m_Services[slot] = service;
     }
-    template <class T>
-    T* FindService() const
+    template <class T> T* FindService() const
     {
         const std::size_t slot = ServiceSlot<T>();
         return slot < m_Services.size() ? static_cast<T*>(m_Services[slot]) : nullptr;
     }
-    template <class T>
-    T& Service() const
+    template <class T> T& Service() const
     {
         T* s = FindService<T>();
         assert(s && "service not installed in this world");
@@ -109,8 +105,7 @@ private:
     friend class Component;
 
     static std::size_t NextServiceSlot();
-    template <class T>
-    static std::size_t ServiceSlot()
+    template <class T> static std::size_t ServiceSlot()
     {
         static const std::size_t slot = NextServiceSlot();
         return slot;
@@ -127,8 +122,7 @@ private:
     void KillObject(SceneObject& object);
     void KillComponent(Component& component);
     void CompactLists();
-    template <void (Component::*Hook)()>
-    void Walk(const std::vector<Component*>& list);
+    template <void (Component::*Hook)()> void Walk(const std::vector<Component*>& list);
     SceneObject& CopyTree(const SceneObject& original, Transform* parent);
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
@@ -161,8 +155,7 @@ private:
 
 #include "platform/object/SceneObject.h"
 
-template <class T>
-T* platform::World::FindObjectOfType() const
+template <class T> T* platform::World::FindObjectOfType() const
 {
     for (const auto& o : m_Objects)
         if (o->ActiveInHierarchy())

@@ -31,8 +31,8 @@ Runtime::Runtime(const RuntimeConfig& config)
       animation(engine, config.contentRoot), effects(engine), cameras(engine),
       audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio",
             AudioSystem::kDefaultVoices, config.clips),
-      content(engine.GetWorld(), config.contentRoot), scenes(engine, content), m_DataFolder(config.dataFolder),
-      m_StoreWrites(config.storeWrites)
+      content(engine.GetWorld(), config.contentRoot), scenes(engine, content),
+      m_DataFolder(config.dataFolder), m_StoreWrites(config.storeWrites)
 {
     RegisterPlatformTypes();
     // Every facility takes part in the frame in the order built above; adding twice keeps the first place.
@@ -51,8 +51,8 @@ Runtime::Runtime(const RuntimeConfig& config)
     }
     if (!clientB)
     {
-        m_OwnClientB = std::make_unique<JournalAttributionClientB>(m_DataFolder, JournalFile::Durability::Written,
-                                                                  m_StoreWrites);
+        m_OwnClientB = std::make_unique<JournalAttributionClientB>(
+            m_DataFolder, JournalFile::Durability::Written, m_StoreWrites);
         clientB = m_OwnClientB.get();
     }
     world.SetService<AnalyticsClientA>(clientA);

@@ -36,16 +36,15 @@ bool ContentLibrary::IsSafeName(const std::string& name)
 ReferenceSources ContentLibrary::Sources()
 {
     ReferenceSources sources;
-    sources.findTemplate = [this](const std::string& name, std::vector<std::string>& problems) {
-        return Template(name, problems);
-    };
-    sources.findResource = [this](const std::string& name, std::vector<std::string>& problems) {
-        return Resource(name, problems);
-    };
+    sources.findTemplate = [this](const std::string& name, std::vector<std::string>& problems)
+    { return Template(name, problems); };
+    sources.findResource = [this](const std::string& name, std::vector<std::string>& problems)
+    { return Resource(name, problems); };
     return sources;
 }
 
-const Json* ContentLibrary::ParsedFile(const std::filesystem::path& relative, std::vector<std::string>& problems)
+const Json* ContentLibrary::ParsedFile(const std::filesystem::path& relative,
+                                       std::vector<std::string>& problems)
 {
     std::filesystem::path file = m_Root / relative;
     std::string key = file.generic_string();
@@ -161,7 +160,8 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         PathScope scope(ctx, "fields");
         try
         {
-            detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx, "object");
+            detail::ReadFieldsOf(type->fields, type->ownerOfAsset(asset.get()), document["fields"], ctx,
+                                 "object");
         }
         catch (const std::exception& e)
         {

@@ -1,6 +1,6 @@
-// ContentLibrary: templates (content/templates/<Name>.json) and named resources (content/resources/<Name>.json),
-// loaded on first use and kept for the life of the world. Installs itself as the world's ContentLibrary service
-// while it lives, so components can load resources by name.
+// ContentLibrary: templates (content/templates/<Name>.json) and named resources
+// (content/resources/<Name>.json), loaded on first use and kept for the life of the world. Installs itself as
+// the world's ContentLibrary service while it lives, so components can load resources by name.
 #pragma once
 
 #include "platform/scene/SceneFile.h"
@@ -29,8 +29,7 @@ public:
     SceneObject* Template(const std::string& name, std::vector<std::string>& problems);
     // A named resource, or null with the problems found.
     Asset* Resource(const std::string& name, std::vector<std::string>& problems);
-    template <class T>
-    T* Resource(const std::string& name)
+    template <class T> T* Resource(const std::string& name)
     {
         std::vector<std::string> problems;
         return dynamic_cast<T*>(Resource(name, problems));
@@ -48,7 +47,6 @@ public:
     const Json* ParsedFile(const std::filesystem::path& relative, std::vector<std::string>& problems);
 
 private:
-
     World& m_World;
     std::filesystem::path m_Root;
     std::unordered_map<std::string, Ref<SceneObject>> m_Templates;

@@ -41,14 +41,14 @@ struct ReferenceSources
 // Reads JSON text or a file; never throws. Problems are "file: json.path: what was wrong".
 Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& problems);
 Json ParseJsonText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
-// What the JSON library (or anything else a reader threw) says went wrong, fit for a problem line: the text it
-// quotes from the file is cut like any other value.
+// What the JSON library (or anything else a reader threw) says went wrong, fit for a problem line: the text
+// it quotes from the file is cut like any other value.
 std::string JsonErrorText(const std::exception& error);
 
 enum class BuildAs
 {
-    Scene,    // dormant scene objects: wake them with World::FinishBuild
-    Template  // template storage: never active, copied by Instantiate
+    Scene,   // dormant scene objects: wake them with World::FinishBuild
+    Template // template storage: never active, copied by Instantiate
 };
 
 // Builds the file's objects. On any problem nothing is left behind in the world.

@@ -31,9 +31,10 @@ std::string LineAndColumn(const std::string& text, size_t byte)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "active",   "parent", "position",
-                                           "rotation", "scale",   "components", "template", "children", "comment"};
-const std::set<std::string> kOverrideKeys = {"name",  "tag",        "active", "position",
+const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "active",
+                                           "parent",     "position", "rotation", "scale",
+                                           "components", "template", "children", "comment"};
+const std::set<std::string> kOverrideKeys = {"name",     "tag",   "active",     "position",
                                              "rotation", "scale", "components", "comment"};
 
 class Reader
@@ -70,8 +71,7 @@ private:
 
     // A reader that trips over the document (a value of a type it did not expect) costs the file, never
     // the game: the exception becomes a problem at the path being read.
-    template <class Read>
-    void Guarded(Read&& read)
+    template <class Read> void Guarded(Read&& read)
     {
         try
         {
@@ -95,22 +95,24 @@ private:
 LoadResult Reader::Run(const Json& document)
 {
     LoadResult result;
-    Guarded([&] {
-        if (!CheckTop(document))
-            return;
-        CollectEntries(document["objects"]);
-        CreateObjects();
-        LinkParents();
-        for (auto& e : m_Entries)
+    Guarded(
+        [&]
         {
-            if (!e.object)
-                continue;
-            PathScope scope(m_Ctx, e.path);
-            ApplyProperties(*e.object, *e.json, false);
-            ApplyChildOverrides(e);
-        }
-        ResolveReferences();
-    });
+            if (!CheckTop(document))
+                return;
+            CollectEntries(document["objects"]);
+            CreateObjects();
+            LinkParents();
+            for (auto& e : m_Entries)
+            {
+                if (!e.object)
+                    continue;
+                PathScope scope(m_Ctx, e.path);
+                ApplyProperties(*e.object, *e.json, false);
+                ApplyChildOverrides(e);
+            }
+            ResolveReferences();
+        });
     if (!m_Ctx.Ok())
     {
         Discard();
@@ -131,7 +133,8 @@ bool Reader::CheckTop(const Json& document)
 {
     if (!document.is_object())
     {
-        m_Ctx.Problem(std::string("expected an object with \"objects\", found ") + detail::JsonTypeName(document));
+        m_Ctx.Problem(std::string("expected an object with \"objects\", found ") +
+                      detail::JsonTypeName(document));
         return false;
     }
     for (auto it = document.begin(); it != document.end(); ++it)
@@ -173,7 +176,8 @@ void Reader::CollectEntries(const Json& objects)
         }
         if (auto seen = firstSeen.find(id); seen != firstSeen.end())
         {
-            m_Ctx.Problem(path + ".id", "duplicate id " + Quote(id) + " (first used at " + seen->second + ")");
+            m_Ctx.Problem(path + ".id",
+                          "duplicate id " + Quote(id) + " (first used at " + seen->second + ")");
             continue;
         }
         firstSeen[id] = path;
@@ -196,7 +200,8 @@ void Reader::CreateObjects()
             }
             std::string templateName = o["template"].get<std::string>();
             std::vector<std::string> problems;
-            SceneObject* original = m_Sources.findTemplate ? m_Sources.findTemplate(templateName, problems) : nullptr;
+            SceneObject* original =
+                m_Sources.findTemplate ? m_Sources.findTemplate(templateName, problems) : nullptr;
             for (auto& p : problems)
                 m_Ctx.Problem(e.path + ".template", p);
             if (!original)
@@ -273,50 +278,64 @@ void Reader::ApplyProperties(SceneObject& object, const Json& json, bool isOverr
         for (auto it = json.begin(); it != json.end(); ++it)
             if (!kOverrideKeys.count(it.key()))
                 m_Ctx.Problem(m_Ctx.Path() + "." + PathKey(it.key()), "unknown key");
-    auto read = [&](const char* key, auto&& apply) {
+    auto read = [&](const char* key, auto&& apply)
+    {
         if (!json.contains(key))
             return;
         PathScope scope(m_Ctx, key);
         Guarded([&] { apply(json[key]); });
     };
-    read("name", [&](const Json& v) {
-        if (!v.is_string())
-            return m_Ctx.Problem("expected a string");
-        object.SetName(v.get<std::string>());
-    });
-    read("tag", [&](const Json& v) {
-        if (!v.is_string())
-            return m_Ctx.Problem("expected a string");
-        object.SetTag(v.get<std::string>());
-    });
-    read("active", [&](const Json& v) {
-        if (!v.is_boolean())
-            return m_Ctx.Problem("expected true or false");
-        object.SetActive(v.get<bool>());
-    });
+    read("name",
+         [&](const Json& v)
+         {
+             if (!v.is_string())
+                 return m_Ctx.Problem("expected a string");
+             object.SetName(v.get<std::string>());
+         });
+    read("tag",
+         [&](const Json& v)
+         {
+             if (!v.is_string())
+                 return m_Ctx.Problem("expected a string");
+             object.SetTag(v.get<std::string>());
+         });
+    read("active",
+         [&](const Json& v)
+         {
+             if (!v.is_boolean())
+                 return m_Ctx.Problem("expected true or false");
+             object.SetActive(v.get<bool>());
+         });
     Transform& t = object.GetTransform();
-    read("position", [&](const Json& v) {
-        Vector3 p = t.LocalPosition();
-        FieldCodec<Vector3>::Read(v, p, m_Ctx);
-        t.SetLocalPosition(p);
-    });
-    read("rotation", [&](const Json& v) {
-        Quaternion q = t.LocalRotation();
-        FieldCodec<Quaternion>::Read(v, q, m_Ctx);
-        t.SetLocalRotation(q);
-    });
-    read("scale", [&](const Json& v) {
-        Vector3 s = t.LocalScale();
-        FieldCodec<Vector3>::Read(v, s, m_Ctx);
-        t.SetLocalScale(s);
-    });
+    read("position",
+         [&](const Json& v)
+         {
+             Vector3 p = t.LocalPosition();
+             FieldCodec<Vector3>::Read(v, p, m_Ctx);
+             t.SetLocalPosition(p);
+         });
+    read("rotation",
+         [&](const Json& v)
+         {
+             Quaternion q = t.LocalRotation();
+             FieldCodec<Quaternion>::Read(v, q, m_Ctx);
+             t.SetLocalRotation(q);
+         });
+    read("scale",
+         [&](const Json& v)
+         {
+             Vector3 s = t.LocalScale();
+             FieldCodec<Vector3>::Read(v, s, m_Ctx);
+             t.SetLocalScale(s);
+         });
     read("components", [&](const Json& v) { ReadComponents(object, v); });
 }
 
 void Reader::ReadComponents(SceneObject& object, const Json& list)
 {
     if (!list.is_array())
-        return m_Ctx.Problem(std::string("expected an array of components, found ") + detail::JsonTypeName(list));
+        return m_Ctx.Problem(std::string("expected an array of components, found ") +
+                             detail::JsonTypeName(list));
     std::unordered_map<const TypeInfo*, int> seenOfType;
     for (size_t k = 0; k < list.size(); ++k)
     {
@@ -336,7 +355,8 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
         }
         if (typeName == "Transform" || !type->makeComponent)
         {
-            m_Ctx.Problem(Quote(typeName) + " cannot be added from a file (the pose goes in position, rotation, scale)");
+            m_Ctx.Problem(Quote(typeName) +
+                          " cannot be added from a file (the pose goes in position, rotation, scale)");
             continue;
         }
         // Template instances: the n-th entry of a type overrides the n-th component of that type.
@@ -377,10 +397,12 @@ void Reader::ReadComponents(SceneObject& object, const Json& list)
         if (type->Overrides(Hook::OnAfterDeserialize))
         {
             Ref<Component> ref(component);
-            m_Ctx.AfterRead([ref] {
-                if (ref)
-                    ref->OnAfterDeserialize();
-            });
+            m_Ctx.AfterRead(
+                [ref]
+                {
+                    if (ref)
+                        ref->OnAfterDeserialize();
+                });
         }
     }
 }

@@ -47,7 +47,8 @@ Json WriteObjects(const std::vector<SceneObject*>& roots)
     }
 
     WriteContext ctx;
-    ctx.nameOf = [&](const Trackable* target) -> std::string {
+    ctx.nameOf = [&](const Trackable* target) -> std::string
+    {
         if (auto* asset = dynamic_cast<const Asset*>(target))
             return "$" + asset->Name();
         const SceneObject* object = dynamic_cast<const SceneObject*>(target);

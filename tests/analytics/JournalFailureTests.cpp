@@ -34,7 +34,10 @@ struct Breakage
     const char* expectedWords; // what the error line says went wrong
 };
 
-void PrintTo(const Breakage& breakage, std::ostream* out) { *out << breakage.name; }
+void PrintTo(const Breakage& breakage, std::ostream* out)
+{
+    *out << breakage.name;
+}
 
 const Breakage kBreakages[] = {
     {"FolderUnderAFile", "cannot create its folder"},

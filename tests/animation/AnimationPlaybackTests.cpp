@@ -94,7 +94,8 @@ TEST(AnimationPlaybackTest, TransitionsFollowParametersAndClipEnds)
     EXPECT_EQ(c.GetCurrentStateInfo().name, "Run")
         << "taken at the clip's end, within the frame that reached it";
     EXPECT_NEAR(c.GetCurrentStateInfo().normalizedTime, 0.0f, 1e-6f);
-    EXPECT_NEAR(Quaternion::Dot(body.GetTransform().LocalRotation(), Quaternion::Euler(10, 0, 20)), 1.0f, 1e-5f)
+    EXPECT_NEAR(Quaternion::Dot(body.GetTransform().LocalRotation(), Quaternion::Euler(10, 0, 20)), 1.0f,
+                1e-5f)
         << "Run leaves the rotation, so it goes back to rest";
 
     c.SetFloat("pace", 0.05f);

@@ -6,8 +6,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/Haptics.h"
-#include "platform/feedback/FeedbackTypes.h"
 #include "platform/audio/RecordingAudioDevice.h"
+#include "platform/feedback/FeedbackTypes.h"
 #include "platform/loop/Engine.h"
 
 #include <filesystem>

@@ -55,7 +55,8 @@ protected:
         auto controller = Controller(controllerName);
         const platform::TypeInfo* type = platform::TypeRegistry::Global().Find(receiver);
         ASSERT_NE(type, nullptr) << receiver;
-        const platform::TypeInfo* second = sound.empty() ? nullptr : platform::TypeRegistry::Global().Find(sound);
+        const platform::TypeInfo* second =
+            sound.empty() ? nullptr : platform::TypeRegistry::Global().Find(sound);
         for (const auto& layer : controller->Layers())
             for (const auto& state : layer.states)
                 for (const std::string& method : Methods(state.clip.get()))

@@ -3,8 +3,8 @@
 
 #include "platform/effects/Breakable.h"
 #include "platform/effects/ParticleEffect.h"
-#include "platform/log/Log.h"
 #include "platform/gles/PngFile.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UiGroup.h"
 #include "tests/support/TempFolder.h"
 

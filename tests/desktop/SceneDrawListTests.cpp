@@ -3,8 +3,8 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleEffect.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/gles/SceneDrawList.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

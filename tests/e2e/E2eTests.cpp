@@ -32,9 +32,8 @@ TEST_F(E2eTest, AFirstLaunchStoresItsSettingsWithOneWrite)
 {
     // Several components set up keys as the first scene wakes; the file is replaced once for all of them.
     int settingsWrites = 0;
-    const platform::StoreWrites writes([&](const std::filesystem::path& file) {
-        settingsWrites += file.filename() == "settings.json";
-    });
+    const platform::StoreWrites writes([&](const std::filesystem::path& file)
+                                       { settingsWrites += file.filename() == "settings.json"; });
     SimConfig config = Config(0, 7);
     config.storeWrites = &writes;
     SimSession session(config);

@@ -392,7 +392,6 @@ TEST_F(FractureTest, SceneDataPreparesAndExplodesByName)
     EXPECT_FLOAT_EQ(wall.Fragments().front()->Mass(), 2.0f);
 }
 
-
 // The budget of debris: loose pieces that lie still rest out of the dynamics, pieces that need not pile up
 // pass through each other, and a push brings a resting piece back.
 class DebrisTest : public FractureTest

@@ -1,6 +1,6 @@
 // The analytics facade: one registered instance across scene loads, the payloads and the call order.
-#include "tests/support/Harness.h"
 #include "tests/flow/RecordingController.h"
+#include "tests/support/Harness.h"
 
 #include "game/flow/CustomAnalitycs.h"
 #include "game/flow/FlowTypes.h"
@@ -16,8 +16,8 @@
 
 using namespace Tandrel::Template00;
 using fusebolt_test::Harness;
-using platform::RecordedCallKind;
 using fusebolt_test::RecordingController;
+using platform::RecordedCallKind;
 
 namespace
 {
@@ -94,9 +94,10 @@ TEST_F(AnalyticsTest, PayloadsCarryTheirKeysInOrderWithTheirOwnTypes)
         ASSERT_EQ(game.clientA.Calls().size(), 2u) << c.occasion;
         const auto& a = game.clientA.Calls()[0];
         EXPECT_EQ(a.eventName, event);
-        EXPECT_EQ(Keys(a.params),
-                  (std::vector<std::string>{"level_number", "level_count", "result", "progress", "level_random"}));
-        EXPECT_EQ(std::get<std::int32_t>(*a.params.Find("level_number")), 1) << "the build index, not the level";
+        EXPECT_EQ(Keys(a.params), (std::vector<std::string>{"level_number", "level_count", "result",
+                                                            "progress", "level_random"}));
+        EXPECT_EQ(std::get<std::int32_t>(*a.params.Find("level_number")), 1)
+            << "the build index, not the level";
         EXPECT_EQ(std::get<std::int32_t>(*a.params.Find("level_count")), 3);
         EXPECT_EQ(std::get<std::string>(*a.params.Find("result")), c.resultA);
         EXPECT_EQ(std::get<std::string>(*a.params.Find("progress")), c.progress) << "progress is text";
@@ -106,8 +107,11 @@ TEST_F(AnalyticsTest, PayloadsCarryTheirKeysInOrderWithTheirOwnTypes)
         ASSERT_EQ(game.clientB.Calls().size(), 1u);
         const auto& b = game.clientB.Calls()[0];
         EXPECT_EQ(b.eventName, event);
-        const platform::StringParams expected{{"level_number", "1"}, {"level_count", "3"}, {"result", c.resultB},
-                                              {"progress", c.progress}, {"level_random", "true"}};
+        const platform::StringParams expected{{"level_number", "1"},
+                                              {"level_count", "3"},
+                                              {"result", c.resultB},
+                                              {"progress", c.progress},
+                                              {"level_random", "true"}};
         EXPECT_EQ(b.params, expected) << c.occasion;
 
         EXPECT_LT(a.sequence, b.sequence) << "client A's event, then client B's, then A's flush";
@@ -144,10 +148,11 @@ TEST_F(AnalyticsTest, JournalsHoldTheExactLinesAndNoKey)
     game.Settings().SetInt(ProgressKeys::CurenetLevel, 1);
     LevelReport::Build(game.World(), "start", "start", "0").SendStart();
 
-    EXPECT_EQ(fusebolt_test::ReadLines(game.data.Path() / "analytics-a.jsonl"),
-              (std::vector<std::string>{
-                  R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})",
-                  R"({"flush":true})"}));
+    EXPECT_EQ(
+        fusebolt_test::ReadLines(game.data.Path() / "analytics-a.jsonl"),
+        (std::vector<std::string>{
+            R"({"event":"level_start","params":{"level_number":0,"level_count":1,"result":"start","progress":"0","level_random":true}})",
+            R"({"flush":true})"}));
     auto b = fusebolt_test::ReadLines(game.data.Path() / "attribution-b.jsonl");
     ASSERT_EQ(b.size(), 3u);
     EXPECT_NE(b[0].find(R"({"init":{"app_id":"app.first")"), std::string::npos);

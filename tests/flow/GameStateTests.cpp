@@ -1,6 +1,6 @@
 // The game state machine through real scenes: the start routine, Exit-change-Enter order, nested changes.
-#include "tests/support/Harness.h"
 #include "tests/flow/RecordingController.h"
+#include "tests/support/Harness.h"
 
 #include "game/flow/FlowTypes.h"
 #include "game/flow/Game.h"
@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace Tandrel::Template00;
+using fusebolt_test::g_Calls;
 using fusebolt_test::Harness;
 using fusebolt_test::RecordingController;
-using fusebolt_test::g_Calls;
 
 namespace
 {
@@ -82,7 +82,8 @@ TEST_F(GameStateTest, AChangeInsideEnterRunsCompletelyBeforeTheOuterReturns)
 {
     ASSERT_TRUE(game.Load(2));
     Game::Instance()->SetState(GameState::Intro);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"intro.Enter(0) state=1", "intro.Exit", "menu.Enter(1) state=2"}));
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"intro.Enter(0) state=1", "intro.Exit", "menu.Enter(1) state=2"}));
     EXPECT_EQ(Game::Instance()->State(), GameState::MainMenu);
 }
 

@@ -12,8 +12,8 @@ namespace
 TEST(ProgressTest, KeysReadZeroUntilWrittenAndSurviveARelaunch)
 {
     fusebolt_test::Harness game{std::filesystem::path(FUSEBOLT_TEST_DATA_DIR) / "content"};
-    for (const char* key : {ProgressKeys::CurenetLevel, ProgressKeys::TotalScore, ProgressKeys::Level,
-                            ProgressKeys::LevelFake})
+    for (const char* key :
+         {ProgressKeys::CurenetLevel, ProgressKeys::TotalScore, ProgressKeys::Level, ProgressKeys::LevelFake})
         EXPECT_EQ(game.Settings().GetInt(key), 0) << key;
     game.Settings().SetInt(ProgressKeys::CurenetLevel, 5);
     game.Settings().SetInt(ProgressKeys::TotalScore, 2147483647);

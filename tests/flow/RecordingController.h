@@ -21,16 +21,16 @@ public:
     std::string label;
     GameState enterLeadsTo = GameState::None;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
-        t.Field("label", &RecordingController::label).Field("enterLeadsTo", &RecordingController::enterLeadsTo);
+        t.Field("label", &RecordingController::label)
+            .Field("enterLeadsTo", &RecordingController::enterLeadsTo);
     }
 
     void Enter(GameState prevState) override
     {
-        g_Calls.push_back(label + ".Enter(" + std::to_string(static_cast<int>(prevState)) + ") state=" +
-                          std::to_string(static_cast<int>(Game::Instance()->State())));
+        g_Calls.push_back(label + ".Enter(" + std::to_string(static_cast<int>(prevState)) +
+                          ") state=" + std::to_string(static_cast<int>(Game::Instance()->State())));
         if (enterLeadsTo != GameState::None)
             Game::Instance()->SetState(enterLeadsTo);
     }

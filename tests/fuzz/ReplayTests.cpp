@@ -13,7 +13,10 @@
 
 namespace fusebolt_fuzz
 {
-void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
+void PrintTo(const Target& target, std::ostream* os)
+{
+    *os << target.name;
+}
 } // namespace fusebolt_fuzz
 
 namespace

@@ -84,16 +84,25 @@ TEST_F(FrameOrderTest, TickRunsTheStepsInTheirFixedOrder)
 
     // 0.02 s is exactly one physics step.
     engine.Tick(0.02f);
-    const std::vector<std::string> first = {"input",  "Start",     "FixedUpdate", "physics", "ui",
-                                            "Update", "animate",   "LateUpdate",  "cameras", "render",
-                                            "end-of-frame-routine", "frame-end"};
+    const std::vector<std::string> first = {
+        "input",   "Start",  "FixedUpdate",          "physics",  "ui", "Update", "animate", "LateUpdate",
+        "cameras", "render", "end-of-frame-routine", "frame-end"};
     EXPECT_EQ(trace, first) << "a routine waiting for the next frame does not resume in the frame it started";
     trace.clear();
 
     engine.Tick(0.02f);
-    const std::vector<std::string> second = {"input",   "FixedUpdate", "physics",    "ui",
-                                             "Update",  "routine",     "animate",    "LateUpdate",
-                                             "cameras", "render",      "end-of-frame-routine", "frame-end"};
+    const std::vector<std::string> second = {"input",
+                                             "FixedUpdate",
+                                             "physics",
+                                             "ui",
+                                             "Update",
+                                             "routine",
+                                             "animate",
+                                             "LateUpdate",
+                                             "cameras",
+                                             "render",
+                                             "end-of-frame-routine",
+                                             "frame-end"};
     EXPECT_EQ(trace, second);
 }
 
@@ -159,7 +168,8 @@ TEST_F(FrameOrderTest, WaitSecondsResumesInTheFirstFrameThatReachesTheTime)
     auto& waiter = engine.GetWorld().CreateObject("w").AddComponent<Waiter>();
     for (int i = 0; i < 6; ++i)
         engine.Tick(1.0f / 60.0f);
-    EXPECT_TRUE(waiter.resumedAt.empty()) << "6 frames are exactly the wait: 0.1 s after the first frame's start";
+    EXPECT_TRUE(waiter.resumedAt.empty())
+        << "6 frames are exactly the wait: 0.1 s after the first frame's start";
     engine.Tick(1.0f / 60.0f);
     ASSERT_EQ(waiter.resumedAt.size(), 1u);
     EXPECT_NEAR(waiter.resumedAt[0], 7.0 / 60.0, 1e-6);

@@ -124,8 +124,17 @@ TEST(PerlinNoise, FarAndInvalidCoordinatesStayInRange)
 TEST(PerlinNoise, TheThreeShakeLinesAreTheSamplesBitForBit)
 {
     auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    std::vector<float> ticks = {0.0f, -0.0f, 1.0f, -1.0f, 255.5f, 256.0f, -256.25f, 3e9f, -3e9f,
-                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> ticks = {0.0f,
+                                -0.0f,
+                                1.0f,
+                                -1.0f,
+                                255.5f,
+                                256.0f,
+                                -256.25f,
+                                3e9f,
+                                -3e9f,
+                                std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN()};
     for (int i = -20000; i <= 20000; ++i)
         ticks.push_back(static_cast<float>(i) * 0.01237f);
     for (float t : ticks)

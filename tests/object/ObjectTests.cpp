@@ -73,8 +73,7 @@ TEST_F(ObjectTest, InactiveObjectIsCreatedOnFirstActivation)
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"x.Awake", "x.OnEnable"}));
     root.SetActive(false);
     root.SetActive(true);
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"x.Awake", "x.OnEnable", "x.OnDisable", "x.OnEnable"}))
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"x.Awake", "x.OnEnable", "x.OnDisable", "x.OnEnable"}))
         << "Awake runs once; OnEnable and OnDisable follow activity";
 }
 

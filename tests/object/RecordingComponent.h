@@ -23,10 +23,11 @@ public:
     int counter = 0;
     platform::Ref<platform::SceneObject> buddy;
 
-    template <class B>
-    static void Reflect(B& t)
+    template <class B> static void Reflect(B& t)
     {
-        t.Field("label", &Recorder::label).Field("counter", &Recorder::counter).Field("buddy", &Recorder::buddy);
+        t.Field("label", &Recorder::label)
+            .Field("counter", &Recorder::counter)
+            .Field("buddy", &Recorder::buddy);
         t.Method("Ping", &Recorder::Ping);
     }
 

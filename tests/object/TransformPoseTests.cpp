@@ -27,8 +27,8 @@ Pose Composed(const Transform& t)
     if (!t.Parent())
         return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     Pose p = Composed(*t.Parent());
-    return {p.position + p.rotation * Vector3::Scale(p.scale, t.LocalPosition()), p.rotation * t.LocalRotation(),
-            Vector3::Scale(p.scale, t.LocalScale())};
+    return {p.position + p.rotation * Vector3::Scale(p.scale, t.LocalPosition()),
+            p.rotation * t.LocalRotation(), Vector3::Scale(p.scale, t.LocalScale())};
 }
 
 template <class T> bool SameBits(const T& a, const T& b)
@@ -80,12 +80,30 @@ TEST_F(TransformPoseTest, ReadsFollowEveryKindOfChangeAboveOrAtTheObject)
         std::function<void(TransformPoseTest&)> apply;
     };
     const std::vector<Change> changes = {
-        {"root moves", [](auto& f) { f.root->SetLocalPosition({4.0f, 1.0f, -1.0f}); }},
-        {"root turns", [](auto& f) { f.root->SetLocalRotation(Quaternion::Euler({0.0f, 71.0f, 3.0f})); }},
-        {"root scales", [](auto& f) { f.root->SetLocalScale({1.0f, 4.0f, 0.25f}); }},
-        {"mid set in world space", [](auto& f) { f.mid->SetPosition({9.0f, 9.0f, 9.0f}); }},
-        {"mid rotated about a point", [](auto& f) { f.mid->RotateAround({1, 2, 3}, {0, 1, 0}, 25.0f); }},
-        {"leaf set in world space", [](auto& f) { f.leaf->SetPositionAndRotation({1, 1, 1}, Quaternion::Euler({5, 6, 7})); }},
+        {"root moves",
+         [](auto& f) {
+             f.root->SetLocalPosition({4.0f, 1.0f, -1.0f});
+         }},
+        {"root turns",
+         [](auto& f) {
+             f.root->SetLocalRotation(Quaternion::Euler({0.0f, 71.0f, 3.0f}));
+         }},
+        {"root scales",
+         [](auto& f) {
+             f.root->SetLocalScale({1.0f, 4.0f, 0.25f});
+         }},
+        {"mid set in world space",
+         [](auto& f) {
+             f.mid->SetPosition({9.0f, 9.0f, 9.0f});
+         }},
+        {"mid rotated about a point",
+         [](auto& f) {
+             f.mid->RotateAround({1, 2, 3}, {0, 1, 0}, 25.0f);
+         }},
+        {"leaf set in world space",
+         [](auto& f) {
+             f.leaf->SetPositionAndRotation({1, 1, 1}, Quaternion::Euler({5, 6, 7}));
+         }},
         {"mid moved under another root", [](auto& f) { f.mid->SetParent(f.other, true); }},
         {"mid moved keeping its local pose", [](auto& f) { f.mid->SetParent(f.other, false); }},
         {"mid detached", [](auto& f) { f.mid->SetParent(nullptr, true); }},

@@ -74,15 +74,30 @@ TEST_F(SleepTest, APushAVelocityOrATeleportWakesASleepingBody)
         std::function<bool(Vector3 before, Vector3 after)> moved;
     };
     const Case cases[] = {
-        {"an impulse", [](RigidBody& b) { b.AddForce({0, 0, 6}, ForceMode::Impulse); },
+        {"an impulse",
+         [](RigidBody& b) {
+             b.AddForce({0, 0, 6}, ForceMode::Impulse);
+         },
          [](Vector3 a, Vector3 b) { return b.z > a.z + 0.5f; }},
-        {"a force over a step", [](RigidBody& b) { b.AddForce({0, 0, 900}); },
+        {"a force over a step",
+         [](RigidBody& b) {
+             b.AddForce({0, 0, 900});
+         },
          [](Vector3 a, Vector3 b) { return b.z > a.z + 0.2f; }},
-        {"a velocity", [](RigidBody& b) { b.SetVelocity({0, 4, 0}); },
+        {"a velocity",
+         [](RigidBody& b) {
+             b.SetVelocity({0, 4, 0});
+         },
          [](Vector3 a, Vector3 b) { return b.y > a.y + 0.2f; }},
-        {"a teleport into the air", [](RigidBody& b) { b.GetTransform().SetPosition(b.Position() + Vector3{0, 3, 0}); },
+        {"a teleport into the air",
+         [](RigidBody& b) {
+             b.GetTransform().SetPosition(b.Position() + Vector3{0, 3, 0});
+         },
          [](Vector3 a, Vector3 b) { return b.y > a.y + 0.5f && b.y < a.y + 2.5f; }}, // falling, not hanging
-        {"a move request", [](RigidBody& b) { b.MovePosition(b.Position() + Vector3{0, 2, 0}); },
+        {"a move request",
+         [](RigidBody& b) {
+             b.MovePosition(b.Position() + Vector3{0, 2, 0});
+         },
          [](Vector3 a, Vector3 b) { return b.y > a.y + 0.3f && b.y < a.y + 1.5f; }},
     };
     float x = -12.0f;

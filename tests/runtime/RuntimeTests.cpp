@@ -16,7 +16,8 @@ public:
     void Update() override
     {
         auto& t = GetTransform();
-        t.SetPosition(t.Position() + platform::Vector3{6.0f, 0, 0} * GetWorld().Service<platform::Time>().DeltaTime());
+        t.SetPosition(t.Position() +
+                      platform::Vector3{6.0f, 0, 0} * GetWorld().Service<platform::Time>().DeltaTime());
     }
     void OnTriggerEnter(platform::Volume& other) override
     {

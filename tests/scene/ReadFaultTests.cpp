@@ -178,7 +178,8 @@ TEST_F(ReadFaultTest, NumbersPastDoublesRangeAreReportedWhereTheyStandInEveryRea
     EXPECT_THAT(problems[0], HasSubstr("y.json: malformed JSON at line 1, column 7"));
 
     // The library quotes the token it stopped at; a problem line quotes only the start of it.
-    for (const std::string& text : {"{\"a\": \"" + std::string(100000, 'x'), "[1" + std::string(100000, '9') + "e999]"})
+    for (const std::string& text :
+         {"{\"a\": \"" + std::string(100000, 'x'), "[1" + std::string(100000, '9') + "e999]"})
     {
         problems.clear();
         ParseJsonText(text, "long.json", problems);

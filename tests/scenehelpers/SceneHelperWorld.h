@@ -2,8 +2,8 @@
 // materials, a main camera, and objects built from scene JSON through the real loader.
 #pragma once
 
-#include "tests/support/Near.h"
 #include "game/scene/SceneTypes.h"
+#include "tests/support/Near.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraSystem.h"
@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UiTypes.h"
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "platform/ui/UiTypes.h"
 
 namespace scenehelpers_test
 {

@@ -202,7 +202,8 @@ TEST_F(SettingsTest, ABatchOfValuesIsStoredWithOneReplacementOfTheFile)
     EXPECT_TRUE(reopened.HasKey("TotalScore"));
 
     if (fusebolt_test::kNodeFileSystem)
-        GTEST_SKIP() << "node's file system (the browser build's tests) has no hard links to watch the file by";
+        GTEST_SKIP()
+            << "node's file system (the browser build's tests) has no hard links to watch the file by";
     const fs::path snapshot = m_Folder.Root() / "snapshot";
     fs::create_hard_link(File(), snapshot);
     settings.SetInts({{"LevelFake", 1}, {"TotalScore", 0}});

@@ -48,9 +48,15 @@ public:
     }
 
     // A finger as the front-ends feed it: pixel positions, origin bottom-left.
-    void Press(float x, float y, int finger = 0) { Pointer(platform::PointerEvent::Kind::Down, x, y, finger); }
+    void Press(float x, float y, int finger = 0)
+    {
+        Pointer(platform::PointerEvent::Kind::Down, x, y, finger);
+    }
     void Drag(float x, float y, int finger = 0) { Pointer(platform::PointerEvent::Kind::Move, x, y, finger); }
-    void Release(float x, float y, int finger = 0) { Pointer(platform::PointerEvent::Kind::Up, x, y, finger); }
+    void Release(float x, float y, int finger = 0)
+    {
+        Pointer(platform::PointerEvent::Kind::Up, x, y, finger);
+    }
 
     platform::World& World() { return engine.GetWorld(); }
     platform::SceneObject* Find(const std::string& name) { return engine.GetWorld().FindByName(name); }

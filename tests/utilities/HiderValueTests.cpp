@@ -68,14 +68,16 @@ TEST_F(HiderValueTest, AlphaEasesBetweenItsOwnOpacitiesAndRaisesToItsOwnPower)
         auto& hider = scene.Get<UIHiderAlpha>(c.object);
         auto& group = scene.Get<platform::UiGroup>(c.object);
         c.showing ? hider.HideInstantly() : hider.ShowInstantly();
-        EXPECT_NEAR(group.Alpha(), std::pow(c.showing ? c.hidden : c.shown, c.power), 1e-5f) << "the end it starts at";
+        EXPECT_NEAR(group.Alpha(), std::pow(c.showing ? c.hidden : c.shown, c.power), 1e-5f)
+            << "the end it starts at";
         c.showing ? hider.Show({}) : hider.Hide({});
         scene.Tick(1, c.seconds);
         float eased = c.hidden + (c.shown - c.hidden) * Ease(c.shownShare);
         EXPECT_NEAR(group.Alpha(), std::pow(eased, c.power), 1e-4f);
         EXPECT_EQ(group.Interactable(), c.showing) << "input follows the target";
         scene.Tick(120);
-        EXPECT_NEAR(group.Alpha(), std::pow(c.showing ? c.shown : c.hidden, c.power), 1e-5f) << "the end it reaches";
+        EXPECT_NEAR(group.Alpha(), std::pow(c.showing ? c.shown : c.hidden, c.power), 1e-5f)
+            << "the end it reaches";
     }
 }
 
@@ -103,7 +105,8 @@ TEST_F(HiderValueTest, ScaleEasesEachAxisBetweenItsOwnScalesAndBouncesByItsOwnFa
     scene.Tick(1, 0.25f);
     EXPECT_TRUE(hider.IsTotallyHidden()) << "half a second hides it all";
     EXPECT_TRUE(Near(pose.LocalScale(), min));
-    EXPECT_TRUE(Near(scene.Find("Holder").GetTransform().LocalScale(), Vector3{2, 2, 1})) << "the parent is left alone";
+    EXPECT_TRUE(Near(scene.Find("Holder").GetTransform().LocalScale(), Vector3{2, 2, 1}))
+        << "the parent is left alone";
 }
 
 TEST_F(HiderValueTest, TranslationSlidesByItsOwnShiftInItsParentsFrameWhileTheParentMoves)
@@ -128,12 +131,14 @@ TEST_F(HiderValueTest, TranslationSlidesByItsOwnShiftInItsParentsFrameWhileThePa
 
     hider.Hide({});
     scene.Tick(1, 0.5f);
-    EXPECT_TRUE(Near(pose.LocalPosition(), shown + shift * (1.0f - Ease(0.5f)), 1e-3f)) << "no bounce on the way out";
+    EXPECT_TRUE(Near(pose.LocalPosition(), shown + shift * (1.0f - Ease(0.5f)), 1e-3f))
+        << "no bounce on the way out";
 }
 
 TEST_F(HiderValueTest, AGroupDrivesTheHidersOnItsOwnObjectOnlyNotThoseOfItsChildren)
 {
-    // Switched on with its child already there and active: the child's hiders are in reach, and still left out.
+    // Switched on with its child already there and active: the child's hiders are in reach, and still left
+    // out.
     scene.Find("Group").SetActive(true);
     scene.Tick();
     auto& group = scene.Get<UIHidersController>("Group");
@@ -142,7 +147,8 @@ TEST_F(HiderValueTest, AGroupDrivesTheHidersOnItsOwnObjectOnlyNotThoseOfItsChild
     scene.Tick(3, 1.0f / 16);
     EXPECT_THAT(g_Notes, IsEmpty());
     scene.Tick(1, 1.0f / 16);
-    EXPECT_THAT(g_Notes, ElementsAre("group.Hided", "cb")) << "its own quarter-second hider is all it waits for";
+    EXPECT_THAT(g_Notes, ElementsAre("group.Hided", "cb"))
+        << "its own quarter-second hider is all it waits for";
     EXPECT_TRUE(inner.IsTotallyShown()) << "the child object's hider was not driven";
 
     // The child's own completions do not count for the group either.

@@ -2,8 +2,8 @@
 // objects built from scene JSON through the real loader and frames ticked with fixed times.
 #pragma once
 
-#include "tests/support/Near.h"
 #include "core/utilities/CoreUtilitiesTypes.h"
+#include "tests/support/Near.h"
 
 #include "platform/effects/EffectsSystem.h"
 #include "platform/input/Input.h"

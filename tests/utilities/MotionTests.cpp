@@ -296,7 +296,8 @@ TEST(MotionUnderAParent, EachMotionWorksInItsParentsFrameWhileTheParentMovesTurn
         ASSERT_TRUE(Near(swing.LocalPosition(), Vector3(1 + 0.5f * std::sin(3 * timer), 2, 3), 1e-4f));
         float k = (std::sin(3 * timer) + 1) * 0.5f;
         ASSERT_TRUE(Near(pulse.LocalScale(), Vector3(1 + 2 * k, 1 + k, 1), 1e-4f));
-        ASSERT_LT(Quaternion::Angle(rotor.LocalRotation(), Quaternion::AngleAxis(60.0f * timer, {0, 1, 0})), 0.05f);
+        ASSERT_LT(Quaternion::Angle(rotor.LocalRotation(), Quaternion::AngleAxis(60.0f * timer, {0, 1, 0})),
+                  0.05f);
         float s = 1.0f + (bouncer.ScaleCurve().Evaluate(frame * kFrame / 2.0f) - 1.0f) * 0.5f;
         ASSERT_TRUE(Near(bouncy.LocalScale(), Vector3(s, s, s), 1e-4f));
     }

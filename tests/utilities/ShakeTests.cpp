@@ -463,7 +463,9 @@ TEST(ShakerUIRest, TheRestPoseIsTheRectsPlaceInsideAParentThatIsLaidOutElsewhere
     platform::Transform& pose = scene.Find("Panel").GetTransform();
     const Vector3 laidOut = pose.LocalPosition();
     scene.Tick(3, kStepFrame);
-    EXPECT_TRUE(Near(pose.LocalPosition(), laidOut, 1e-4f)) << "an idle shaker keeps the rect where it was laid out";
-    EXPECT_GT((pose.Position() - pose.LocalPosition()).Magnitude(), 100.0f) << "the parent really is elsewhere";
+    EXPECT_TRUE(Near(pose.LocalPosition(), laidOut, 1e-4f))
+        << "an idle shaker keeps the rect where it was laid out";
+    EXPECT_GT((pose.Position() - pose.LocalPosition()).Magnitude(), 100.0f)
+        << "the parent really is elsewhere";
 }
 } // namespace

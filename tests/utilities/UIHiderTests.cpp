@@ -198,8 +198,7 @@ TEST_F(HiderTest, CompletionFiresTheEventThenTheCallbackWithARecordSelectingTheH
     RunToRest(alpha);
     EXPECT_THAT(g_Notes, ElementsAre("alpha.Showed", "run-time listener", "cb"));
     EXPECT_EQ(selected, &scene.Find("Alpha"));
-    EXPECT_EQ(platform::EventSystem::Current(scene.World())->SelectedObject(),
-              &scene.Find("Alpha"));
+    EXPECT_EQ(platform::EventSystem::Current(scene.World())->SelectedObject(), &scene.Find("Alpha"));
 
     g_Notes.clear();
     alpha.HideInstantly();
