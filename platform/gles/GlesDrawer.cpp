@@ -1,4 +1,6 @@
 // GlesDrawer: GL resources and the passes of a frame.
+// NOTE: the passes stay in one file, in the order GlesDrawer.h lists them, since each sets up the GL state
+// the next one relies on; the draw list, shaders, fonts and pictures they use have files of their own.
 #include "platform/gles/GlesDrawer.h"
 
 #include "platform/camera/Camera.h"

@@ -1,4 +1,6 @@
 // Reading scene and template files into dormant objects through the type registry, checking everything.
+// NOTE: one file for one class: the Reader's passes (entries, objects, parents, components, overrides,
+// references) share its id tables and its problem list, and read best in the order they run.
 #include "platform/scene/SceneFile.h"
 
 #include "platform/log/Excerpt.h"
