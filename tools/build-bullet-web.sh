@@ -10,11 +10,8 @@ root="${1:-build/web-deps}"
 mkdir -p "$root"
 root="$(cd "$root" && pwd)"
 
-version="$(dpkg-query -W -f='${Version}' libbullet-dev 2>/dev/null || true)"
-if [ -z "$version" ]; then
-  version="$(apt-cache policy libbullet-dev | awk '/Candidate:/ {print $2}')"
-fi
-[ -n "$version" ] || { echo "build-bullet-web: cannot tell Debian's Bullet version" >&2; exit 1; }
+. tools/debian-source.sh
+version="$(debian_package_version build-bullet-web libbullet-dev)"
 prefix="$root/bullet-${version//[:+~]/_}"
 if [ -f "$prefix/.built" ]; then
   ln -sfn "$(basename "$prefix")" "$root/bullet"
@@ -22,27 +19,8 @@ if [ -f "$prefix/.built" ]; then
   exit 0
 fi
 
-apt_dir="$root/apt"
-src_dir="$root/bullet-src"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src_dir"
-# deb-src twins of the machine's own deb sources, in a sources list only this script reads.
-mkdir -p "$apt_dir/parts.d"
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" && echo
-  done
-} > "$apt_dir/parts.d/debian-src.sources"
-[ -f /etc/apt/sources.list ] && sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$apt_dir/sources.list"
-touch "$apt_dir/sources.list"
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1")
-
-if ! ls -d "$src_dir"/bullet-*/ >/dev/null 2>&1; then
-  echo "build-bullet-web: fetching Debian's bullet $version source" >&2
-  apt-get "${apt_opts[@]}" update -qq >&2
-  (cd "$src_dir" && apt-get "${apt_opts[@]}" source -qq "bullet=$version" >&2)
-fi
-source_tree="$(ls -d "$src_dir"/bullet-*/ | head -1)"
+debian_source_setup "$root/apt"
+source_tree="$(debian_source_fetch build-bullet-web bullet "$version" "$root/bullet-src")"
 
 build_dir="$root/bullet-build"
 echo "build-bullet-web: building $source_tree with emcmake" >&2

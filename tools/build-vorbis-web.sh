@@ -18,18 +18,9 @@ root="${1:-build/$flavour-deps}"
 mkdir -p "$root"
 root="$(cd "$root" && pwd)"
 
-package_version() {
-  local v
-  v="$(dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true)"
-  [ -n "$v" ] || v="$(apt-cache policy "$1" | awk '/Candidate:/ {print $2}')"
-  if [ -z "$v" ] || [ "$v" = "(none)" ]; then
-    echo "build-vorbis-web: cannot tell Debian's $1 version" >&2
-    exit 1
-  fi
-  echo "$v"
-}
-ogg_version="$(package_version libogg-dev)"
-vorbis_version="$(package_version libvorbis-dev)"
+. tools/debian-source.sh
+ogg_version="$(debian_package_version build-vorbis-web libogg-dev)"
+vorbis_version="$(debian_package_version build-vorbis-web libvorbis-dev)"
 prefix="$root/vorbis-${ogg_version//[:+~]/_}-${vorbis_version//[:+~]/_}"
 if [ -f "$prefix/.built" ]; then
   ln -sfn "$(basename "$prefix")" "$root/vorbis"
@@ -37,33 +28,10 @@ if [ -f "$prefix/.built" ]; then
   exit 0
 fi
 
-apt_dir="$root/apt"
 src_dir="$root/vorbis-src"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src_dir"
-# deb-src twins of the machine's own deb sources, in a sources list only this script reads.
-mkdir -p "$apt_dir/parts.d"
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" && echo
-  done
-} > "$apt_dir/parts.d/debian-src.sources"
-[ -f /etc/apt/sources.list ] && sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$apt_dir/sources.list"
-touch "$apt_dir/sources.list"
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1")
-
+debian_source_setup "$root/apt"
 # The source trees are kept per version: a newer package fetches its own next to the old one.
-fetch() {
-  local source=$1 version=$2 dir="$src_dir/$1-${2//[:+~]/_}"
-  if ! ls -d "$dir"/"$source"-*/ >/dev/null 2>&1; then
-    echo "build-vorbis-web: fetching Debian's $source $version source" >&2
-    mkdir -p "$dir"
-    [ -f "$apt_dir/.updated" ] || { apt-get "${apt_opts[@]}" update -qq >&2 && touch "$apt_dir/.updated"; }
-    (cd "$dir" && apt-get "${apt_opts[@]}" source -qq "$source=$version" >&2)
-  fi
-  ls -d "$dir"/"$source"-*/ | head -1
-}
-rm -f "$apt_dir/.updated"
+fetch() { debian_source_fetch build-vorbis-web "$1" "$2" "$src_dir/$1-${2//[:+~]/_}"; }
 ogg_tree="$(fetch libogg "$ogg_version")"
 vorbis_tree="$(fetch libvorbis "$vorbis_version")"
 

@@ -2,12 +2,6 @@
 // in the plan's order, and no worker outlives the pool.
 #include "tests/sweep/SweepTestSupport.h"
 
-using fusebolt_sim::SweepJob;
-using fusebolt_test::ReadFile;
-using fusebolt_test::ReadLines;
-using fusebolt_test::TempFolder;
-using fusebolt_test::WriteFile;
-using nlohmann::json;
 using namespace sweep_tests;
 
 namespace

@@ -35,8 +35,11 @@
 
 namespace sweep_tests
 {
+using fusebolt_sim::SweepJob;
 using fusebolt_test::ReadFile;
 using fusebolt_test::ReadLines;
+using fusebolt_test::TempFolder;
+using fusebolt_test::WriteFile;
 using nlohmann::json;
 
 struct Ran

@@ -2,12 +2,6 @@
 // a fixed order; its options; the human-like players; and where a run was lost, read from what the game did.
 #include "tests/sweep/SweepTestSupport.h"
 
-using fusebolt_sim::SweepJob;
-using fusebolt_test::ReadFile;
-using fusebolt_test::ReadLines;
-using fusebolt_test::TempFolder;
-using fusebolt_test::WriteFile;
-using nlohmann::json;
 using namespace sweep_tests;
 
 namespace
