@@ -2,14 +2,10 @@
 #include "app/web/WebApp.h"
 
 #include "game/GameTypes.h"
-#include "game/flow/ProgressKeys.h"
-#include "game/player/PlayerInput.h"
 
 #include "platform/analytics/AnalyticsClientA.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/StoreWrites.h"
-#include "platform/ui/UiButton.h"
-#include "platform/ui/UiRect.h"
 
 #include <emscripten.h>
 #include <fmt/core.h>
@@ -221,9 +217,9 @@ void WebApp::AnimationFrame(double nowMs)
     const int steps = m_Pacer.StepsFor(nowMs);
     for (int i = 0; i < steps; ++i)
         Step();
-    if (m_Steps > 0 && m_Steps == steps)
+    if (m_Costs.Steps() > 0 && m_Costs.Steps() == steps)
         fusebolt_page_first_frame();
-    else if (m_Steps > 0 && !m_ClipsDecoded)
+    else if (m_Costs.Steps() > 0 && !m_ClipsDecoded)
     {
         // The menu is up and nothing plays yet: decode the sounds now, so the first touch, which opens the
         // sound and starts the run, does not wait for them.
@@ -253,10 +249,7 @@ void WebApp::Step()
     const double spent = emscripten_get_now() - started;
     if (m_PixelsWanted)
         SummarisePixels();
-    ++m_Steps;
-    m_StepMsTotal += spent;
-    m_StepMsMax = std::max(m_StepMsMax, spent);
-    m_RecentStepMs[static_cast<std::size_t>(m_Steps % kRecentSteps)] = spent;
+    m_Costs.Add(spent);
 }
 
 void WebApp::FollowScreen()
@@ -427,24 +420,7 @@ void WebApp::SummarisePixels()
 {
     // Read back right after drawing: once the page has shown the frame the drawing buffer is gone.
     m_PixelsWanted = false;
-    const platform::PixelImage image = m_Drawer->ReadPixels();
-    std::vector<std::uint32_t> colours;
-    int lit = 0, samples = 0;
-    for (int y = 0; y < image.height; y += std::max(1, image.height / 48))
-        for (int x = 0; x < image.width; x += std::max(1, image.width / 27))
-        {
-            const auto p = image.At(x, y);
-            ++samples;
-            lit += (p[0] + p[1] + p[2]) > 24 ? 1 : 0;
-            const std::uint32_t c = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
-            if (std::find(colours.begin(), colours.end(), c) == colours.end())
-                colours.push_back(c);
-        }
-    m_Pixels = {{"width", image.width},
-                {"height", image.height},
-                {"distinctColours", colours.size()},
-                {"litShare", samples > 0 ? static_cast<double>(lit) / samples : 0.0},
-                {"atStep", m_Steps}};
+    m_Pixels = PixelSummary(m_Drawer->ReadPixels(), m_Costs.Steps());
 }
 
 // ----------------------------------------------------------------------------------------------------------
@@ -457,67 +433,19 @@ std::string WebApp::StatusJson()
         m_LookedLoads = runtime.scenes.LoadCount();
         m_Look.Gather(runtime.GetWorld());
     }
-    nlohmann::json status;
-    status["steps"] = m_Steps;
-    status["buildIndex"] = runtime.scenes.ActiveBuildIndex();
-    status["loads"] = runtime.scenes.LoadCount();
-    status["screen"] = {runtime.input.ScreenSize().x, runtime.input.ScreenSize().y};
-    status["canvas"] = {m_Screen.x, m_Screen.y};
-    status["pixelRatio"] = m_PixelRatio;
-    status["contextLost"] = m_ContextLost;
-    status["pictures"] = m_Drawer ? m_Drawer->PicturesLoaded() : 0; // UI sprites with a texture
-    // "waiting" until the first touch or click, then "on", or "off" where the browser gave no sound.
-    status["sound"] = !m_Sound || !m_Sound->HasTried() ? "waiting" : m_Sound->Device() ? "on" : "off";
-    status["heldFingers"] = m_Touch.HeldCount();
-    if (m_Look.player)
-    {
-        const platform::Vector3 at = m_Look.player->GetTransform().Position();
-        status["player"] = {at.x, at.y, at.z};
-    }
-    status["winShowing"] = m_Look.WinShowing();
-    status["loseShowing"] = m_Look.LoseShowing();
-    // The menu's buttons where a finger would tap them: CSS pixels from the canvas's top-left.
-    nlohmann::json buttons = nlohmann::json::array();
-    const platform::Vector2Int screen = runtime.input.ScreenSize();
-    for (const fusebolt_sim::ScreenButton& entry : m_Look.menuButtons)
-    {
-        const platform::UiButton* button = entry.button.Get();
-        if (!button || !button->IsInteractable() || !button->Object().ActiveInHierarchy())
-            continue;
-        const platform::Rect r = entry.rect ? entry.rect->ScreenRect() : platform::Rect{};
-        if (r.width <= 0.0f || r.height <= 0.0f || m_PixelRatio <= 0.0)
-            continue;
-        // The UI is laid out for the engine's screen and drawn scaled to the canvas.
-        const double sx = static_cast<double>(m_Screen.x) / screen.x,
-                     sy = static_cast<double>(m_Screen.y) / screen.y;
-        const platform::Vector2 c = r.Center();
-        buttons.push_back({{"name", button->Object().Name()},
-                           {"x", c.x * sx / m_PixelRatio},
-                           {"y", m_CssHeight - c.y * sy / m_PixelRatio}});
-    }
-    status["buttons"] = buttons;
-    nlohmann::json settings = nlohmann::json::object();
-    namespace keys = Tandrel::Template00::ProgressKeys;
-    for (const char* key : {keys::CurenetLevel, keys::TotalScore, keys::Level, keys::LevelFake})
-        settings[key] = runtime.settings->GetInt(key);
-    status["settings"] = settings;
-    status["settingsSaved"] = runtime.settings->IsSaved();
-    status["stepMsMean"] = m_Steps > 0 ? m_StepMsTotal / static_cast<double>(m_Steps) : 0.0;
-    status["stepMsMax"] = m_StepMsMax;
-    // The last few seconds' steps, sorted: their median and 95th percentile.
-    std::vector<double> recent(m_RecentStepMs.begin(),
-                               m_RecentStepMs.begin() +
-                                   static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps)));
-    std::sort(recent.begin(), recent.end());
-    if (!recent.empty())
-    {
-        status["stepMsMedian"] = recent[recent.size() / 2];
-        status["stepMsP95"] = recent[recent.size() * 95 / 100];
-    }
+    PageView view;
+    view.canvas = m_Screen;
+    view.pixelRatio = m_PixelRatio;
+    view.cssHeight = m_CssHeight;
+    view.contextLost = m_ContextLost;
+    view.pictures = m_Drawer ? m_Drawer->PicturesLoaded() : 0;
+    view.sound = !m_Sound || !m_Sound->HasTried() ? "waiting" : m_Sound->Device() ? "on" : "off";
+    view.heldFingers = m_Touch.HeldCount();
     if (m_Drawer && m_Drawer->IsInitialised())
-        status["drawCalls"] = m_Drawer->LastStats().drawCalls;
-    status["pixels"] = m_Pixels.is_null() ? nlohmann::json(nullptr) : m_Pixels;
-    status["report"] = m_Report.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(m_Report);
-    return status.dump();
+        view.drawCalls = m_Drawer->LastStats().drawCalls;
+    view.costs = &m_Costs;
+    view.pixels = &m_Pixels;
+    view.report = &m_Report;
+    return PageStatusJson(runtime, m_Look, view);
 }
 } // namespace web

@@ -5,6 +5,8 @@
 
 #include "app/session/SceneLook.h"
 #include "app/session/SimSession.h"
+#include "app/web/PageStatus.h"
+#include "app/web/StepCosts.h"
 #include "app/web/StepPacer.h"
 #include "app/web/TouchTranslator.h"
 #include "app/web/WebOptions.h"
@@ -43,7 +45,7 @@ public:
     // the time since the last frame holds (each draws).
     void AnimationFrame(double nowMs);
 
-    // What the page and its tests may know, as one JSON object: frames, screen, player, buttons, costs.
+    // What the page and its tests may know, as one JSON object (PageStatus.h).
     std::string StatusJson();
     // Reads the next frame back after it is drawn; its summary (size, distinct colours, lit share) then
     // shows in the status.
@@ -100,12 +102,7 @@ private:
     platform::Vector2Int m_Screen{0, 0};
     double m_PixelRatio = 0.0;
     double m_CssHeight = 0.0;
-    long long m_Steps = 0;
-    // Step cost (engine and drawing, CPU side), for the page's benchmark.
-    double m_StepMsTotal = 0.0;
-    double m_StepMsMax = 0.0;
-    static constexpr long long kRecentSteps = 600; // ten seconds of play
-    std::array<double, kRecentSteps> m_RecentStepMs{};
+    StepCosts m_Costs; // every game step, for the page's benchmark
     bool m_PixelsWanted = false;
     nlohmann::json m_Pixels;
 };

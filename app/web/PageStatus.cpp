@@ -1,0 +1,109 @@
+// PageStatus: the page's status object and the pixel summary.
+#include "app/web/PageStatus.h"
+
+#include "game/flow/ProgressKeys.h"
+#include "game/player/PlayerInput.h"
+
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace web
+{
+namespace
+{
+// The menu's buttons where a finger would tap them: CSS pixels from the canvas's top-left.
+nlohmann::json ButtonsJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
+                           const PageView& view)
+{
+    nlohmann::json buttons = nlohmann::json::array();
+    const platform::Vector2Int screen = runtime.input.ScreenSize();
+    for (const fusebolt_sim::ScreenButton& entry : look.menuButtons)
+    {
+        const platform::UiButton* button = entry.button.Get();
+        if (!button || !button->IsInteractable() || !button->Object().ActiveInHierarchy())
+            continue;
+        const platform::Rect r = entry.rect ? entry.rect->ScreenRect() : platform::Rect{};
+        if (r.width <= 0.0f || r.height <= 0.0f || view.pixelRatio <= 0.0)
+            continue;
+        // The UI is laid out for the engine's screen and drawn scaled to the canvas.
+        const double sx = static_cast<double>(view.canvas.x) / screen.x,
+                     sy = static_cast<double>(view.canvas.y) / screen.y;
+        const platform::Vector2 c = r.Center();
+        buttons.push_back({{"name", button->Object().Name()},
+                           {"x", c.x * sx / view.pixelRatio},
+                           {"y", view.cssHeight - c.y * sy / view.pixelRatio}});
+    }
+    return buttons;
+}
+} // namespace
+
+std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
+                           const PageView& view)
+{
+    nlohmann::json status;
+    status["steps"] = view.costs ? view.costs->Steps() : 0;
+    status["buildIndex"] = runtime.scenes.ActiveBuildIndex();
+    status["loads"] = runtime.scenes.LoadCount();
+    status["screen"] = {runtime.input.ScreenSize().x, runtime.input.ScreenSize().y};
+    status["canvas"] = {view.canvas.x, view.canvas.y};
+    status["pixelRatio"] = view.pixelRatio;
+    status["contextLost"] = view.contextLost;
+    status["pictures"] = view.pictures;
+    status["sound"] = view.sound;
+    status["heldFingers"] = view.heldFingers;
+    if (look.player)
+    {
+        const platform::Vector3 at = look.player->GetTransform().Position();
+        status["player"] = {at.x, at.y, at.z};
+    }
+    status["winShowing"] = look.WinShowing();
+    status["loseShowing"] = look.LoseShowing();
+    status["buttons"] = ButtonsJson(runtime, look, view);
+    nlohmann::json settings = nlohmann::json::object();
+    namespace keys = Tandrel::Template00::ProgressKeys;
+    for (const char* key : {keys::CurenetLevel, keys::TotalScore, keys::Level, keys::LevelFake})
+        settings[key] = runtime.settings->GetInt(key);
+    status["settings"] = settings;
+    status["settingsSaved"] = runtime.settings->IsSaved();
+    if (view.costs)
+    {
+        status["stepMsMean"] = view.costs->MeanMs();
+        status["stepMsMax"] = view.costs->MaxMs();
+        if (const auto median = view.costs->RecentMedianMs())
+            status["stepMsMedian"] = *median;
+        if (const auto p95 = view.costs->RecentP95Ms())
+            status["stepMsP95"] = *p95;
+    }
+    if (view.drawCalls)
+        status["drawCalls"] = *view.drawCalls;
+    status["pixels"] = view.pixels && !view.pixels->is_null() ? *view.pixels : nlohmann::json(nullptr);
+    status["report"] =
+        view.report && !view.report->empty() ? nlohmann::json::parse(*view.report) : nlohmann::json(nullptr);
+    return status.dump();
+}
+
+nlohmann::json PixelSummary(const platform::PixelImage& image, long long atStep)
+{
+    std::vector<std::uint32_t> colours;
+    int lit = 0, samples = 0;
+    for (int y = 0; y < image.height; y += std::max(1, image.height / 48))
+        for (int x = 0; x < image.width; x += std::max(1, image.width / 27))
+        {
+            const auto p = image.At(x, y);
+            ++samples;
+            lit += (p[0] + p[1] + p[2]) > 24 ? 1 : 0;
+            const std::uint32_t c = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                colours.push_back(c);
+        }
+    return {{"width", image.width},
+            {"height", image.height},
+            {"distinctColours", colours.size()},
+            {"litShare", samples > 0 ? static_cast<double>(lit) / samples : 0.0},
+            {"atStep", atStep}};
+}
+} // namespace web

@@ -1,0 +1,42 @@
+// PageStatus: what the page and its tests may know of the game, as one JSON object: steps and loads, the
+// screen and canvas, the player, the menu's buttons where a finger would tap them, the stored progress, the
+// steps' costs, a summary of a drawn frame's pixels and the autoplayer's report. The front-end hands in its
+// own side as a PageView; the scene's side is read from the runtime and the scene's look.
+#pragma once
+
+#include "app/session/SceneLook.h"
+#include "app/web/StepCosts.h"
+
+#include "platform/gles/PixelImage.h"
+#include "platform/math/Vector2Int.h"
+#include "platform/runtime/Runtime.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace web
+{
+struct PageView
+{
+    platform::Vector2Int canvas; // device pixels
+    double pixelRatio = 0.0;     // device pixels per CSS pixel
+    double cssHeight = 0.0;      // the canvas's height in CSS pixels
+    bool contextLost = false;
+    int pictures = 0;              // UI sprites with a texture
+    const char* sound = "waiting"; // "waiting" until the first touch or click, then "on" or "off"
+    int heldFingers = 0;
+    std::optional<int> drawCalls; // of the last frame, once the drawer is up
+    const StepCosts* costs = nullptr;
+    const nlohmann::json* pixels = nullptr; // PixelSummary of the last frame read back, or null
+    const std::string* report = nullptr;    // the autoplayer's report as JSON text, or empty
+};
+
+std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
+                           const PageView& view);
+
+// A drawn frame in a few numbers, to tell a real picture from a blank or broken one: its size, how many
+// distinct colours a grid of samples finds, and the share of samples that are not near black.
+nlohmann::json PixelSummary(const platform::PixelImage& image, long long atStep);
+} // namespace web
