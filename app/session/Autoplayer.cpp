@@ -119,7 +119,7 @@ void Autoplayer::OnSceneLoaded(const SceneLook& look)
     m_Lane = 0.0f;
     m_Chosen = 0.0f;
     m_Seen.clear();
-    m_AimedFor = 0.0f;
+    m_AimDrawn = false;
     m_AimOffset = 0.0f;
     // Which gates this player will read wrong is settled for the level, in the scene's own order.
     m_Misread.assign(look.trackThings.size(), false);
@@ -258,9 +258,11 @@ float Autoplayer::ActOn(float chosen, float bound)
     m_Seen.pop_front();
     if (m_Model.aimError <= 0.0f)
         return lane;
-    // A new aim misses by its own amount; holding the same lane keeps the same miss.
-    if (lane != m_AimedFor)
+    // A new aim misses by its own amount; holding the same lane keeps the same miss. The level's first aim
+    // is new too, even at the centre lane every run starts in.
+    if (!m_AimDrawn || lane != m_AimedFor)
     {
+        m_AimDrawn = true;
         m_AimedFor = lane;
         m_AimOffset = m_Mistakes.Range(-m_Model.aimError, m_Model.aimError);
     }

@@ -66,6 +66,7 @@ private:
     platform::Random m_Mistakes;
     std::deque<float> m_Seen; // choices not yet acted on, oldest first
     float m_AimedFor = 0.0f;  // the choice the aim error was drawn for
+    bool m_AimDrawn = false;  // an aim error was drawn in this level
     float m_AimOffset = 0.0f;
     std::vector<bool> m_Misread; // per track thing: a gate this player reads the wrong way round
 };

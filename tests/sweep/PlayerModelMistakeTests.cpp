@@ -143,6 +143,25 @@ struct MisreadCase
     int fewest, most; // runs lost at the gate
 };
 
+// A track with nothing on it: the player aims for the centre lane it starts in. That first aim misses by an
+// amount of its own too, as every later aim does, so a human-like run does not start out perfect.
+TEST_F(PlayerModelMistakeTest, TheFirstAimOfALevelMissesTooEvenAtTheLaneTheRunStartsIn)
+{
+    const PlayerModel aiming{"aiming", 0, 18.0f, 0.5f, 0.0f};
+    constexpr float kSlack = 0.1f; // the character's approach to its lane
+    std::vector<float> settled;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed)
+    {
+        const std::vector<float> seen = Between(Play(aiming, seed, ThingKind::Stick, {}), 10.0f, 20.0f);
+        ASSERT_FALSE(seen.empty()) << "seed " << seed;
+        EXPECT_LT(Spread(seen), 0.02f) << "seed " << seed << ": one miss while the aim holds";
+        EXPECT_LE(std::fabs(seen.back()), aiming.aimError + kSlack) << "seed " << seed;
+        settled.push_back(seen.back());
+    }
+    EXPECT_GT(Spread(settled), 0.2f) << "each seed draws its own first miss: "
+                                     << ::testing::PrintToString(settled);
+}
+
 // One gate in the middle of the track that would take all the dynamite: read right, the player steers round
 // it; read wrong, it looks like a gain worth going for, and the run is lost there. Each gate is read wrong
 // with the model's chance, once for the level.
