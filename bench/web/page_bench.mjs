@@ -1,6 +1,7 @@
 // The page's figures: its weight gzipped, the first frame after load in headless Chromium, and the cost of
 // a game step of level 0 (engine and drawing on the CPU) while the autoplayer plays it.
 // Usage: node page_bench.mjs SITE_DIR [--runs N]
+// Ends with the phone figure: levels 0-3 autoplayed under 4x CPU throttling at 390x844, device scale 3.
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
@@ -59,5 +60,23 @@ await page.waitForFunction(() => Module.fuseboltStatus().report, null, { timeout
 const s = await page.evaluate(() => Module.fuseboltStatus());
 console.log(`frame cost, level 0 (autoplayed, ${s.steps} steps): mean ${s.stepMsMean.toFixed(2)} ms, ` +
   `median ${s.stepMsMedian.toFixed(2)} ms, p95 ${s.stepMsP95.toFixed(2)} ms (last 600 steps), max ${s.stepMsMax.toFixed(1)} ms`);
+
+// ---- A mid-range phone: its CPU emulated as Chromium's 4x throttling, the factor web performance tools use
+// for a mid-tier phone, at a phone's screen and pixel density.
+const midPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+for (const level of [0, 1, 2, 3]) {
+  const slow = await browser.newContext(midPhone);
+  const slowPage = await slow.newPage();
+  const cdp = await slow.newCDPSession(slowPage);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await slowPage.goto(`${url}?autoplay=1&level=${level}&seed=1`);
+  await slowPage.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 120000 });
+  await slowPage.waitForFunction(() => Module.fuseboltStatus().report, null, { timeout: 600000, polling: 1000 });
+  const t = await slowPage.evaluate(() => Module.fuseboltStatus());
+  console.log(`phone (4x CPU throttling, 390x844 at 3x), level ${level} (${t.steps} steps): ` +
+    `mean ${t.stepMsMean.toFixed(2)} ms, median ${t.stepMsMedian.toFixed(2)} ms, p95 ${t.stepMsP95.toFixed(2)} ms ` +
+    `(last 600 steps), max ${t.stepMsMax.toFixed(1)} ms`);
+  await slow.close();
+}
 await browser.close();
 server.kill();
