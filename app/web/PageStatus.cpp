@@ -73,10 +73,11 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
     {
         status["stepMsMean"] = view.costs->MeanMs();
         status["stepMsMax"] = view.costs->MaxMs();
-        if (const auto median = view.costs->RecentMedianMs())
-            status["stepMsMedian"] = *median;
-        if (const auto p95 = view.costs->RecentP95Ms())
-            status["stepMsP95"] = *p95;
+        if (const auto recent = view.costs->RecentFigures())
+        {
+            status["stepMsMedian"] = recent->medianMs;
+            status["stepMsP95"] = recent->p95Ms;
+        }
     }
     if (view.drawCalls)
         status["drawCalls"] = *view.drawCalls;

@@ -16,13 +16,13 @@ void StepCosts::Add(double milliseconds)
     m_MaxMs = std::max(m_MaxMs, milliseconds);
 }
 
-std::optional<double> StepCosts::RecentShare(int percent) const
+std::optional<StepCosts::Recent> StepCosts::RecentFigures() const
 {
     const auto kept = static_cast<std::ptrdiff_t>(std::min<long long>(m_Steps, kRecentSteps));
     if (kept == 0)
         return std::nullopt;
     std::vector<double> recent(m_Recent.begin(), m_Recent.begin() + kept);
     std::sort(recent.begin(), recent.end());
-    return recent[recent.size() * static_cast<std::size_t>(percent) / 100];
+    return Recent{recent[recent.size() / 2], recent[recent.size() * 95 / 100]};
 }
 } // namespace web

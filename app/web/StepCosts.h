@@ -18,13 +18,15 @@ public:
     long long Steps() const { return m_Steps; }
     double MeanMs() const { return m_Steps > 0 ? m_TotalMs / static_cast<double>(m_Steps) : 0.0; }
     double MaxMs() const { return m_MaxMs; }
+    struct Recent
+    {
+        double medianMs = 0.0;
+        double p95Ms = 0.0;
+    };
     // Of the last kRecentSteps steps; none before the first step.
-    std::optional<double> RecentMedianMs() const { return RecentShare(50); }
-    std::optional<double> RecentP95Ms() const { return RecentShare(95); }
+    std::optional<Recent> RecentFigures() const;
 
 private:
-    std::optional<double> RecentShare(int percent) const;
-
     long long m_Steps = 0;
     double m_TotalMs = 0.0;
     double m_MaxMs = 0.0;

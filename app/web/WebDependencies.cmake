@@ -20,7 +20,6 @@ add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
 target_include_directories(fmt::fmt SYSTEM INTERFACE "${fusebolt_web_headers}")
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 set(FUSEBOLT_STB_INCLUDE_DIR "${fusebolt_web_headers}/stb" CACHE PATH "stb headers" FORCE)
-set(FUSEBOLT_STB_VORBIS_INCLUDE_DIR "${fusebolt_web_headers}/stb" CACHE PATH "stb_vorbis" FORCE)
 
 # Bullet: the prefix tools/build-bullet-web.sh printed.
 set(FUSEBOLT_WEB_BULLET_PREFIX "" CACHE PATH "Bullet built for WebAssembly (tools/build-bullet-web.sh)")

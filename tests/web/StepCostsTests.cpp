@@ -10,8 +10,7 @@ TEST(StepCostsTest, NoStepHasNoFigures)
 {
     const web::StepCosts costs;
     EXPECT_EQ(costs.MeanMs(), 0.0);
-    EXPECT_FALSE(costs.RecentMedianMs().has_value());
-    EXPECT_FALSE(costs.RecentP95Ms().has_value());
+    EXPECT_FALSE(costs.RecentFigures().has_value());
 }
 
 TEST(StepCostsTest, TheRecentFiguresForgetStepsOlderThanTenSeconds)
@@ -24,8 +23,9 @@ TEST(StepCostsTest, TheRecentFiguresForgetStepsOlderThanTenSeconds)
     EXPECT_EQ(costs.Steps(), 100 + web::StepCosts::kRecentSteps);
     EXPECT_EQ(costs.MaxMs(), 50.0);
     EXPECT_GT(costs.MeanMs(), 2.0);
-    EXPECT_EQ(costs.RecentMedianMs(), 2.0);
-    EXPECT_EQ(costs.RecentP95Ms(), 20.0) << "30 of 600 recent steps took 20 ms: the slowest 5 %";
+    ASSERT_TRUE(costs.RecentFigures().has_value());
+    EXPECT_EQ(costs.RecentFigures()->medianMs, 2.0);
+    EXPECT_EQ(costs.RecentFigures()->p95Ms, 20.0) << "30 of 600 recent steps took 20 ms: the slowest 5 %";
 }
 
 TEST(StepCostsTest, AFewStepsGiveTheirOwnMedianAndPercentile)
@@ -34,7 +34,8 @@ TEST(StepCostsTest, AFewStepsGiveTheirOwnMedianAndPercentile)
     for (double ms : {3.0, 1.0, 2.0})
         costs.Add(ms);
     EXPECT_EQ(costs.MeanMs(), 2.0);
-    EXPECT_EQ(costs.RecentMedianMs(), 2.0);
-    EXPECT_EQ(costs.RecentP95Ms(), 3.0);
+    ASSERT_TRUE(costs.RecentFigures().has_value());
+    EXPECT_EQ(costs.RecentFigures()->medianMs, 2.0);
+    EXPECT_EQ(costs.RecentFigures()->p95Ms, 3.0);
 }
 } // namespace
