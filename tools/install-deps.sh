@@ -14,7 +14,7 @@ set -euo pipefail
 base=(
   cmake g++ ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libbullet-dev
+  nlohmann-json3-dev libfmt-dev libbullet-dev libcli11-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
   libopenal-dev libvorbis-dev libogg-dev musl-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool

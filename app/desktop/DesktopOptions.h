@@ -21,6 +21,6 @@ struct DesktopOptions
 
 // Reads the arguments after the program name; false with the reason in `error` (which names the option).
 bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
-// One line per option, for --help and after a mistake.
+// The usage line and one line per option with what it means, for --help and after a mistake.
 std::string DesktopUsage();
 } // namespace desktop

@@ -4,34 +4,18 @@
 #include "app/session/SimSession.h"
 
 #include "platform/input/InputScript.h"
-#include "platform/log/Excerpt.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataDirectory.h"
 
 #include <fmt/core.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace
 {
-using fusebolt_sim::BadValue;
-using fusebolt_sim::ParseNumber;
-
-const char* kUsage =
-    "usage: fusebolt-sim [--level N] [--seed S] [--data-dir DIR] [--autoplay | --input FILE] [--record "
-    "FILE]\n"
-    "                    [--levels K] [--frames MAX] [--report text|json] [--content DIR] [--verbose]\n"
-    "                    [--trace FILE] [--help]\n"
-    "  --frames MAX caps the frames of each level (default 18000, five minutes of game time).\n"
-    "  --trace FILE writes a hash of every object's pose for each frame (to compare builds).\n"
-    "  --help       prints this and exits.\n"
-    "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.\n";
-
 struct Options
 {
     fusebolt_sim::SimConfig sim;
@@ -39,101 +23,71 @@ struct Options
     std::string inputFile;
     std::string recordFile;
     std::string traceFile;
-    bool json = false;
+    std::string contentRoot = FUSEBOLT_CONTENT_DIR;
+    std::string report = "text";
     bool verbose = false;
-    bool help = false;
 };
 
-// One clear line on failure, naming the option and, where one was given, its value.
-bool Parse(int argc, char** argv, Options& o, std::string& error)
+// The options, each with what it means (--help prints them).
+void Declare(fusebolt_sim::CommandLine& line, Options& o)
 {
-    o.sim.contentRoot = FUSEBOLT_CONTENT_DIR;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--autoplay")
-        {
-            o.sim.autoplay = true;
-            continue;
-        }
-        if (arg == "--verbose")
-        {
-            o.verbose = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h")
-        {
-            o.help = true;
-            continue;
-        }
-        const bool takesValue = arg == "--level" || arg == "--seed" || arg == "--levels" ||
-                                arg == "--frames" || arg == "--data-dir" || arg == "--content" ||
-                                arg == "--input" || arg == "--record" || arg == "--report" ||
-                                arg == "--trace";
-        if (!takesValue)
-            return error = "unknown option " + platform::Quote(arg), false;
-        if (i + 1 >= argc)
-            return error = arg + " needs a value", false;
-        const std::string v = argv[++i];
-
-        if (arg == "--level" || arg == "--seed" || arg == "--levels" || arg == "--frames")
-        {
-            const long long max = arg == "--seed" ? INT64_MAX : (arg == "--frames" ? 100000000LL : 1000LL);
-            const long long min = arg == "--level" || arg == "--seed" ? 0 : 1;
-            long long n = 0;
-            if (!ParseNumber(v, min, max, n))
-                return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
-            if (arg == "--level")
-                o.sim.level = static_cast<int>(n);
-            else if (arg == "--seed")
-                o.sim.seed = static_cast<std::uint64_t>(n);
-            else if (arg == "--levels")
-                o.sim.levels = static_cast<int>(n);
-            else
-                o.sim.maxFrames = n;
-        }
-        else if (arg == "--report")
-        {
-            if (v != "text" && v != "json")
-                return error = BadValue(arg, v, "text or json"), false;
-            o.json = v == "json";
-        }
-        // An empty path would quietly mean "the default" (or the working folder): always a mistake.
-        else if (v.empty())
-            return error =
-                       BadValue(arg, v, arg == "--data-dir" || arg == "--content" ? "a folder" : "a file"),
-                   false;
-        else if (arg == "--data-dir")
-            o.dataDir = v;
-        else if (arg == "--content")
-            o.sim.contentRoot = v;
-        else if (arg == "--input")
-            o.inputFile = v;
-        else if (arg == "--trace")
-            o.traceFile = v;
-        else
-            o.recordFile = v;
-    }
-    if (o.sim.autoplay && !o.inputFile.empty())
-        return error = "--autoplay and --input exclude each other", false;
-    return true;
+    line.Number("--level", "N", "build index to play first (default 0)", o.sim.level, 0, 1000);
+    line.Number("--seed", "S", "seed of the game's random source (default 1)", o.sim.seed, 0, INT64_MAX);
+    line.Path("--data-dir", "DIR", "where settings and journals go (default: the user's data folder)",
+              o.dataDir, "a folder");
+    line.Switch("--autoplay", "the autoplayer plays, steering as a finger would (not with --input)",
+                o.sim.autoplay);
+    line.Path("--input", "FILE", "replays an input script, frame by frame", o.inputFile, "a file");
+    line.Path("--record", "FILE", "writes what was played as an input script, for --input to replay",
+              o.recordFile, "a file");
+    line.Number("--levels", "K", "plays K levels in a row, each the one the game loads next (default 1)",
+                o.sim.levels, 1, 1000);
+    line.Number("--frames", "MAX", "caps the frames of each level (default 18000, five minutes of game time)",
+                o.sim.maxFrames, 1, 100000000);
+    line.Value("--report", "text|json", "how the report is printed (default text)",
+               [&o](const std::string& text)
+               {
+                   if (text != "text" && text != "json")
+                       return std::string("text or json");
+                   o.report = text;
+                   return std::string();
+               });
+    line.Path("--content", "DIR", "plays another content folder (default: the game's own)", o.contentRoot,
+              "a folder");
+    line.Switch("--verbose", "shows the game's debug lines as well as its errors", o.verbose);
+    line.Path("--trace", "FILE", "writes a hash of every object's pose for each frame (to compare builds)",
+              o.traceFile, "a file");
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
+    fusebolt_sim::CommandLine line(
+        "fusebolt-sim",
+        "Plays levels headless at 60 frames per second of game time, as fast as the machine goes, by the "
+        "autoplayer or from an input script, and prints a report of each: outcome, dynamite, tier, length, "
+        "settings and the analytics events sent.",
+        "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.");
+    Declare(line, options);
     std::string error;
-    if (!Parse(argc, argv, options, error))
+    switch (line.Parse(argc, argv, error))
     {
-        fmt::print(stderr, "fusebolt-sim: {}\n{}", error, kUsage);
+    case fusebolt_sim::CommandLine::Outcome::Help:
+        fmt::print("{}", line.Help());
+        return 0;
+    case fusebolt_sim::CommandLine::Outcome::Mistake:
+        fmt::print(stderr, "fusebolt-sim: {}\n{}", error, line.Help());
+        return 2;
+    case fusebolt_sim::CommandLine::Outcome::Run:
+        break;
+    }
+    if (options.sim.autoplay && !options.inputFile.empty())
+    {
+        fmt::print(stderr, "fusebolt-sim: --autoplay and --input exclude each other\n{}", line.Help());
         return 2;
     }
-    if (options.help)
-    {
-        fmt::print("{}", kUsage);
-        return 0;
-    }
+    options.sim.contentRoot = options.contentRoot;
     if (!options.verbose)
         platform::Log::SetDebugEnabled(false);
 
@@ -195,7 +149,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (options.json)
+    if (options.report == "json")
         fmt::print("{}\n", session.ReportJson().dump(2));
     else
         fmt::print("{}", session.ReportText());

@@ -29,30 +29,7 @@
 
 namespace
 {
-using fusebolt_sim::BadValue;
 using fusebolt_sim::ParseNumber;
-
-const char* kUsage =
-    "usage: fusebolt-sweep [--levels LIST] [--seeds N] [--first-seed S] [--models LIST] [--jobs N]\n"
-    "                      [--out FILE] [--frames MAX] [--run-timeout SECONDS] [--content DIR]\n"
-    "                      [--scratch DIR] [--in-order] [--help]\n"
-    "  --levels LIST   build indices, e.g. 0,2 or 0-3 (default 0-3)\n"
-    "  --seeds N       seeds per level and model (default 100), from --first-seed (default 1)\n"
-    "  --models LIST   player models (default all: {})\n"
-    "  --jobs N        worker processes (default one per core)\n"
-    "  --out FILE      results, one JSON line per run (default sweep.jsonl): a regular file or a new name,\n"
-    "                  written as FILE.partial until the sweep is complete\n"
-    "  --frames MAX    caps the frames of each run (default 18000, five minutes of game time)\n"
-    "  --run-timeout SECONDS\n"
-    "                  stops a run that takes longer on the clock and records it as a timeout (default 60;\n"
-    "                  0: no cap)\n"
-    "  --in-order      play each level as a player who won the levels before it (no starter gift after the\n"
-    "                  first two levels) rather than as a fresh install\n"
-    "  --scratch DIR   where each run's throwaway data folder goes (default /dev/shm or the temporary "
-    "folder)\n"
-    "  --help          prints this and exits\n"
-    "Exit codes: 0 every run played, 1 a run could not be played or a file cannot be used, 2 a mistake on\n"
-    "the command line, 128 + N stopped by signal N (130 for Ctrl-C): the runs so far are in FILE.partial.\n";
 
 struct Options
 {
@@ -63,9 +40,10 @@ struct Options
     long long jobs = 0;
     long long runTimeout = 60; // seconds
     std::string out = "sweep.jsonl";
+    std::string contentRoot = FUSEBOLT_CONTENT_DIR;
+    std::string scratch;
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
-    bool help = false;
 };
 
 std::vector<std::string> Split(const std::string& text, char by)
@@ -97,90 +75,66 @@ bool ParseLevels(const std::string& text, std::vector<int>& levels)
         for (long long l = from; l <= to; ++l)
             found.insert(static_cast<int>(l));
     }
+    if (found.empty())
+        return false;
     levels.assign(found.begin(), found.end());
-    return !levels.empty();
+    return true;
 }
 
-// Names from the named models, each once; `wanted` says what was wrong.
-bool ParseModels(const std::string& text, std::vector<std::string>& models, std::string& wanted)
+// Names from the named models, each once.
+bool ParseModels(const std::string& text, std::vector<std::string>& models)
 {
-    models.clear();
+    std::vector<std::string> named;
     for (const std::string& name : Split(text, ','))
     {
         if (!fusebolt_sim::FindPlayerModel(name))
-            return wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false;
-        if (std::find(models.begin(), models.end(), name) == models.end())
-            models.push_back(name);
+            return false;
+        if (std::find(named.begin(), named.end(), name) == named.end())
+            named.push_back(name);
     }
-    return !models.empty() || (wanted = "player models from " + fusebolt_sim::PlayerModelNames(), false);
+    if (named.empty())
+        return false;
+    models = std::move(named);
+    return true;
 }
 
-// One clear line on failure, naming the option and, where one was given, its value.
-bool Parse(int argc, char** argv, Options& o, std::string& error)
+// The options, each with what it means (--help prints them).
+void Declare(fusebolt_sim::CommandLine& line, Options& o)
 {
-    o.setup.contentRoot = FUSEBOLT_CONTENT_DIR;
-    for (const auto& model : fusebolt_sim::NamedPlayerModels())
-        o.models.push_back(model.name);
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-        {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--worker" || arg == "--in-order")
-        {
-            (arg == "--worker" ? o.worker : o.setup.inOrder) = true;
-            continue;
-        }
-        const bool number = arg == "--seeds" || arg == "--first-seed" || arg == "--jobs" ||
-                            arg == "--frames" || arg == "--run-timeout";
-        const bool path = arg == "--out" || arg == "--content" || arg == "--scratch";
-        if (!number && !path && arg != "--levels" && arg != "--models")
-            return error = "unknown option " + platform::Quote(arg), false;
-        if (i + 1 >= argc)
-            return error = arg + " needs a value", false;
-        const std::string v = argv[++i];
-
-        if (number)
-        {
-            const long long min = arg == "--first-seed" || arg == "--run-timeout" ? 0 : 1;
-            const long long max = arg == "--seeds"         ? 10000000LL
-                                  : arg == "--jobs"        ? 256LL
-                                  : arg == "--frames"      ? 100000000LL
-                                  : arg == "--run-timeout" ? 86400LL
-                                                           : INT64_MAX / 2;
-            long long n = 0;
-            if (!ParseNumber(v, min, max, n))
-                return error = BadValue(arg, v, fmt::format("a whole number from {} to {}", min, max)), false;
-            (arg == "--seeds"         ? o.seeds
-             : arg == "--first-seed"  ? o.firstSeed
-             : arg == "--jobs"        ? o.jobs
-             : arg == "--run-timeout" ? o.runTimeout
-                                      : o.setup.maxFrames) = n;
-        }
-        else if (arg == "--levels")
-        {
-            if (!ParseLevels(v, o.levels))
-                return error = BadValue(arg, v, "build indices like 0,2 or 0-3"), false;
-        }
-        else if (arg == "--models")
-        {
-            if (!ParseModels(v, o.models, error))
-                return error = BadValue(arg, v, error), false;
-        }
-        // An empty path would quietly mean the working folder: always a mistake.
-        else if (v.empty())
-            return error = BadValue(arg, v, arg == "--out" ? "a file" : "a folder"), false;
-        else if (arg == "--out")
-            o.out = v;
-        else if (arg == "--content")
-            o.setup.contentRoot = v;
-        else
-            o.setup.scratch = v;
-    }
-    return true;
+    const std::string modelNames = fusebolt_sim::PlayerModelNames();
+    line.Value("--levels", "LIST", "build indices, e.g. 0,2 or 0-3 (default 0-3)",
+               [&o](const std::string& text)
+               { return ParseLevels(text, o.levels) ? std::string() : "build indices like 0,2 or 0-3"; });
+    line.Number("--seeds", "N", "seeds per level and model (default 100), from --first-seed", o.seeds, 1,
+                10000000);
+    line.Number("--first-seed", "S", "the first seed (default 1)", o.firstSeed, 0, INT64_MAX / 2);
+    line.Value("--models", "LIST", "player models (default all: " + modelNames + ")",
+               [&o, modelNames](const std::string& text)
+               { return ParseModels(text, o.models) ? std::string() : "player models from " + modelNames; });
+    line.Number("--jobs", "N", "worker processes (default one per core)", o.jobs, 1, 256);
+    line.Path(
+        "--out", "FILE",
+        "results, one JSON line per run (default sweep.jsonl): a regular file or a new name, written as "
+        "FILE.partial until the sweep is complete",
+        o.out, "a file");
+    line.Number("--frames", "MAX", "caps the frames of each run (default 18000, five minutes of game time)",
+                o.setup.maxFrames, 1, 100000000);
+    line.Number(
+        "--run-timeout", "SECONDS",
+        "stops a run that takes longer on the clock and records it as a timeout (default 60; 0: no cap)",
+        o.runTimeout, 0, 86400);
+    line.Path("--content", "DIR", "plays another content folder (default: the game's own)", o.contentRoot,
+              "a folder");
+    line.Path("--scratch", "DIR",
+              "where each run's throwaway data folder goes (default /dev/shm or the temporary folder)",
+              o.scratch, "a folder");
+    line.Switch(
+        "--in-order",
+        "plays each level as a player who won the levels before it (no starter gift after the first two "
+        "levels) rather than as a fresh install",
+        o.setup.inOrder);
+    // The sweep starts itself again with this for each worker process.
+    fusebolt_sim::CommandLine::Hide(line.Switch("--worker", "", o.worker));
 }
 
 std::string Duration(double seconds)
@@ -558,18 +512,31 @@ int Sweep(const Options& o, const char* argv0)
 int main(int argc, char** argv)
 {
     Options options;
+    for (const auto& model : fusebolt_sim::NamedPlayerModels())
+        options.models.push_back(model.name);
+    fusebolt_sim::CommandLine line(
+        "fusebolt-sweep",
+        "Plays every level × seed × player model in worker processes, each run as fusebolt-sim --autoplay "
+        "plays "
+        "it on a fresh install, and writes one JSON line per run, in a fixed order.",
+        "Exit codes: 0 every run played, 1 a run could not be played or a file cannot be used, 2 a mistake "
+        "on the "
+        "command line, 128 + N stopped by signal N (130 for Ctrl-C): the runs so far are in FILE.partial.");
+    Declare(line, options);
     std::string error;
-    if (!Parse(argc, argv, options, error))
+    switch (line.Parse(argc, argv, error))
     {
-        fmt::print(stderr, "fusebolt-sweep: {}\n", error);
-        fmt::print(stderr, fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
-        return 2;
-    }
-    if (options.help)
-    {
-        fmt::print(fmt::runtime(kUsage), fusebolt_sim::PlayerModelNames());
+    case fusebolt_sim::CommandLine::Outcome::Help:
+        fmt::print("{}", line.Help());
         return 0;
+    case fusebolt_sim::CommandLine::Outcome::Mistake:
+        fmt::print(stderr, "fusebolt-sweep: {}\n{}", error, line.Help());
+        return 2;
+    case fusebolt_sim::CommandLine::Outcome::Run:
+        break;
     }
+    options.setup.contentRoot = options.contentRoot;
+    options.setup.scratch = options.scratch;
     if (options.worker)
         return fusebolt_sim::RunSweepWorker(options.setup);
     return Sweep(options, argv[0]);

@@ -1,60 +1,75 @@
-// WebOptions: the page's words, checked like the headless front-end's.
+// WebOptions: the page's words, read like the headless front-end's.
 #include "app/web/WebOptions.h"
 
 #include "app/session/CommandLine.h"
 #include "platform/log/Excerpt.h"
 
-#include <algorithm>
-#include <optional>
+#include <sstream>
 
 namespace web
 {
 namespace
 {
-// On or off for the address's autoplay value; nothing for a value it does not know.
-std::optional<bool> AutoplayValue(std::string value)
+// What the page takes, for a line that refuses a word.
+const char* kTaken = "(level 0-3, seed, levels 1-100, autoplay 1/true/yes or 0/false/no)";
+
+// The reader's mark for --autoplay given with no word after it: no word on a command line holds a NUL.
+const std::string kNoValue(1, '\0');
+
+std::string PageWording(const fusebolt_sim::CommandLineMistake& mistake)
 {
-    std::transform(value.begin(), value.end(), value.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (value == "1" || value == "true" || value == "yes")
-        return true;
-    if (value == "0" || value == "false" || value == "no")
-        return false;
-    return std::nullopt;
+    using Kind = fusebolt_sim::CommandLineMistake::Kind;
+    if (mistake.kind == Kind::Other)
+        return mistake.wanted + " " + kTaken;
+    const std::string words =
+        mistake.kind == Kind::BadValue ? mistake.option + " " + mistake.value : mistake.option;
+    return "unknown or bad page option '" + words + "' " + kTaken;
 }
 } // namespace
 
 bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& error,
                      std::vector<std::string>& ignored)
 {
-    for (int i = 1; i < argc; i += 2) // each option takes the word after it
-    {
-        const std::string word = argv[i];
-        long long n = 0;
-        const bool hasValue = i + 1 < argc;
-        if (word == "--autoplay")
+    fusebolt_sim::CommandLine line(
+        "fusebolt-web",
+        "The game in a phone's browser; the page passes its address's options on as these words.",
+        "The address: ?level=N&seed=S&levels=K&autoplay=1.");
+    line.SetWording(PageWording);
+    line.Number("--level", "N", "build index to start on (default 0)", options.level, 0, 3);
+    line.Number("--seed", "S", "seed of the game's random source (default 1)", options.seed, 0, 1LL << 53);
+    CLI::Option* autoplay = line.Value(
+        "--autoplay", "V",
+        "1, true or yes: the autoplayer plays and the page keeps its report; 0, false or no: a player plays "
+        "(the default). Another word is left out with a line that says so.",
+        [&](const std::string& text)
         {
-            const std::optional<bool> on = hasValue ? AutoplayValue(argv[i + 1]) : std::nullopt;
-            if (on)
+            if (const std::optional<bool> on = fusebolt_sim::SwitchValue(text))
                 options.autoplay = *on;
             else
                 ignored.push_back(
                     "page option autoplay=" +
-                    (hasValue ? platform::Quote(argv[i + 1]) : std::string("(no value)")) +
+                    (text == kNoValue ? std::string("(no value)") : platform::Quote(text)) +
                     " is ignored: it takes 1, true or yes to watch the autoplayer, or 0, false or no");
-        }
-        else if (word == "--level" && hasValue && fusebolt_sim::ParseNumber(argv[i + 1], 0, 3, n))
-            options.level = static_cast<int>(n);
-        else if (word == "--seed" && hasValue && fusebolt_sim::ParseNumber(argv[i + 1], 0, (1LL << 53), n))
-            options.seed = static_cast<std::uint64_t>(n);
-        else if (word == "--levels" && hasValue && fusebolt_sim::ParseNumber(argv[i + 1], 1, 100, n))
-            options.levels = static_cast<int>(n);
-        else
-        {
-            error = "unknown or bad page option '" + word + (hasValue ? " " + std::string(argv[i + 1]) : "") +
-                    "' (level 0-3, seed, levels 1-100, autoplay 1/true/yes or 0/false/no)";
-            return false;
-        }
+            return std::string();
+        });
+    // Without its word it is left out like a word it does not know, rather than refusing the whole address.
+    autoplay->expected(0, 1)->default_str(kNoValue);
+    line.Number("--levels", "K", "with autoplay: levels in the report (default 1)", options.levels, 1, 100);
+
+    switch (line.Parse(argc, argv, error))
+    {
+    case fusebolt_sim::CommandLine::Outcome::Help:
+    {
+        // The page has no terminal: the help goes where the other notes go, line by line.
+        std::istringstream help(line.Help());
+        for (std::string helpLine; std::getline(help, helpLine);)
+            ignored.push_back(helpLine);
+        return true;
+    }
+    case fusebolt_sim::CommandLine::Outcome::Mistake:
+        return false;
+    case fusebolt_sim::CommandLine::Outcome::Run:
+        break;
     }
     return true;
 }

@@ -22,7 +22,8 @@ struct WebOptions
 // Reads --level N, --seed S, --levels K and --autoplay V, where V is 1, true or yes (on) or 0, false or no
 // (off), in any letter case. False with one clear line in `error` for a word it cannot use. An --autoplay
 // value it does not know is left out with a line in `ignored`, and the other options still count: a player
-// who mistypes it still gets the level and seed asked for.
+// who mistypes it still gets the level and seed asked for. --help puts the options and what they mean into
+// `ignored` too, line by line (the page shows no terminal).
 bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& error,
                      std::vector<std::string>& ignored);
 } // namespace web

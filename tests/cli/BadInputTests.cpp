@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,8 +237,37 @@ std::vector<Row> SimRows()
          2,
          "fusebolt-sim: unknown option \"--" + std::string(38, 'x') + "...\" (100002 bytes)"},
         {"MissingValue", {"--seed"}, 2, "fusebolt-sim: --seed needs a value"},
+        {"MissingValueAfterAnEqualsSign", {"--seed="}, 2, "fusebolt-sim: --seed needs a value"},
+        {"BadValueAfterAnEqualsSign",
+         {"--level=abc"},
+         2,
+         "fusebolt-sim: bad value \"abc\" for --level: a whole number from 0 to 1000"},
+        // Every time an option is given counts: a bad one is refused even when a good one follows.
+        {"BadValueBeforeAGoodOne",
+         {"--frames", "0", "--frames", "30"},
+         2,
+         "fusebolt-sim: bad value \"0\" for --frames: a whole number from 1 to 100000000"},
+        {"SwitchWithAValue",
+         {"--autoplay=maybe"},
+         2,
+         "fusebolt-sim: bad value \"maybe\" for --autoplay: no value or 1, true or yes for on; 0, false or "
+         "no for "
+         "off"},
+        {"StrayWord", {"level"}, 2, "fusebolt-sim: unknown option \"level\""},
         {"Help", {"--help"}, 0, "usage: fusebolt-sim [--level N] *", {}, true},
         {"ShortHelp", {"-h"}, 0, "usage: fusebolt-sim [--level N] *", {}, true},
+        {"HelpAmongOtherOptions",
+         {"--level", "2", "--help"},
+         0,
+         "usage: fusebolt-sim [--level N] *",
+         {},
+         true},
+        {"SwitchTurnedOffAgain",
+         {"--autoplay", "--autoplay=no", "--input", "{dir}/in.txt", "--frames", "30"},
+         0,
+         "Fusebolt headless run: seed 1, 1 level(s)",
+         File("in.txt", "frame 1 down 0 10 10\n"),
+         true},
         {"AutoplayAndInput",
          {"--autoplay", "--input", "{dir}/in.txt"},
          2,
@@ -315,7 +345,14 @@ std::vector<Row> DesktopRows()
          "fusebolt: bad value \"\" for --screenshot: a file"},
         {"UnknownOption", {"--fullscreen"}, 2, "fusebolt: unknown option \"--fullscreen\""},
         {"MissingValue", {"--content"}, 2, "fusebolt: --content needs a value"},
+        {"MissingValueAfterAnEqualsSign", {"--level="}, 2, "fusebolt: --level needs a value"},
+        {"SwitchWithAValue",
+         {"--verbose=2"},
+         2,
+         "fusebolt: bad value \"2\" for --verbose: no value or 1, true or yes for on; 0, false or no for "
+         "off"},
         {"Help", {"--help"}, 0, "usage: fusebolt [--level N] *", {}, true},
+        {"ShortHelp", {"-h"}, 0, "usage: fusebolt [--level N] *", {}, true},
         {"ScreenshotWithoutFrames",
          {"--screenshot", "{dir}/shot.png"},
          2,
@@ -403,4 +440,76 @@ TEST_P(DesktopBadInputTest, ExitCodeAndFirstLine)
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesktopBadInputTest, ::testing::ValuesIn(DesktopRows()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// What --help says an option means: the rest of the option's line, or the next line when the option and its
+// value fill the first column. "" when no line starts with the option.
+std::string MeaningOf(const std::string& help, const std::string& option)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(help);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        const size_t gap = line.find("  ", 2);
+        const std::string names =
+            " " + line.substr(2, gap == std::string::npos ? std::string::npos : gap - 2) + " ";
+        if (names.find(" " + option + " ") == std::string::npos &&
+            names.find(" " + option + ",") == std::string::npos)
+            continue;
+        const size_t meaning =
+            gap == std::string::npos ? std::string::npos : line.find_first_not_of(' ', gap);
+        if (meaning != std::string::npos)
+            return line.substr(meaning);
+        return i + 1 < lines.size() ? lines[i + 1].substr(lines[i + 1].find_first_not_of(' ')) : "";
+    }
+    return "";
+}
+
+struct HelpCase
+{
+    const char* name;
+    std::string program;
+    std::vector<std::string> options; // every option the README, the scripts and the tools use
+};
+
+// --help goes to stdout, names every option in its usage line and on a line of its own with what it means,
+// and keeps within the code's line width.
+TEST(HelpTest, NamesEveryOptionWithWhatItMeans)
+{
+    const HelpCase cases[] = {
+        {"fusebolt-sim",
+         kSim,
+         {"--level", "--seed", "--data-dir", "--autoplay", "--input", "--record", "--levels", "--frames",
+          "--report", "--content", "--verbose", "--trace", "--help", "-h"}},
+        {"fusebolt",
+         kDesktop,
+         {"--level", "--seed", "--data-dir", "--content", "--autoplay", "--verbose", "--frames",
+          "--screenshot", "--help", "-h"}},
+    };
+    for (const HelpCase& c : cases)
+    {
+        TempFolder folder;
+        ChildProcess run;
+        ASSERT_TRUE(run.Start({c.program, "--help"}, folder.Root(), {}));
+        ASSERT_EQ(run.Wait(30s), 0) << c.name << ": " << run.Err();
+        EXPECT_EQ(run.Err(), "") << c.name;
+        const std::string help = run.Out();
+        const std::string usage = help.substr(0, help.find("\n  -"));
+        EXPECT_EQ(usage.rfind(std::string("usage: ") + c.name + " [", 0), 0u) << help;
+        for (const std::string& option : c.options)
+        {
+            const bool inUsage = usage.find("[" + option + "]") != std::string::npos ||
+                                 usage.find("[" + option + " ") != std::string::npos;
+            EXPECT_TRUE(inUsage || option == "-h") << c.name << " " << option << ":\n" << usage;
+            EXPECT_GT(MeaningOf(help, option).size(), 10u) << c.name << " " << option << ":\n" << help;
+        }
+        std::stringstream lines(help);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 110u) << c.name << ": " << line;
+    }
+}
 } // namespace

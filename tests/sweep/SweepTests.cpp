@@ -164,6 +164,13 @@ TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
         {"--content ''", "bad value \"\" for --content: a folder"},
         {"--seeds", "--seeds needs a value"},
         {"--fast", "unknown option \"--fast\""},
+        {"--jobs=0", "bad value \"0\" for --jobs: a whole number from 1 to 256"},
+        {"--out=", "--out needs a value"},
+        {"--levels 0 --levels 9-x", "bad value \"9-x\" for --levels: build indices like 0,2 or 0-3"},
+        {"--models ''", "bad value \"\" for --models: player models from perfect, careful, casual"},
+        {"--in-order=maybe",
+         "bad value \"maybe\" for --in-order: no value or 1, true or yes for on; 0, false or no"},
+        {"0-3", "unknown option \"0-3\""},
     };
     for (const BadOptions& c : cases)
     {
@@ -198,6 +205,18 @@ TEST(SweepOptionsTest, HelpPrintsTheUsageAndNothingRuns)
         EXPECT_EQ(ran.status, 0) << help << ": " << ran.err;
         EXPECT_EQ(ran.out.rfind("usage: fusebolt-sweep ", 0), 0u) << ran.out;
         EXPECT_NE(ran.out.find("player models (default all: perfect, careful, casual)"), std::string::npos);
+        // Every option the README and the scripts use has a line of its own; the workers' own has none.
+        for (const char* option : {"--levels LIST", "--seeds N", "--first-seed S", "--models LIST",
+                                   "--jobs N", "--out FILE", "--frames MAX", "--run-timeout SECONDS",
+                                   "--content DIR", "--scratch DIR", "--in-order", "-h, --help"})
+        {
+            const size_t at = ran.out.find(std::string("\n  ") + option);
+            const size_t after = at == std::string::npos ? at : at + 3 + std::strlen(option);
+            EXPECT_TRUE(after < ran.out.size() && (ran.out[after] == ' ' || ran.out[after] == '\n'))
+                << option << "\n"
+                << ran.out;
+        }
+        EXPECT_EQ(ran.out.find("--worker"), std::string::npos) << ran.out;
         EXPECT_EQ(ran.err, "");
         EXPECT_FALSE(std::filesystem::exists(folder.Root() / "x.jsonl")) << help;
     }

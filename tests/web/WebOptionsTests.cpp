@@ -72,11 +72,33 @@ TEST(WebOptionsTest, AnAutoplayValueItDoesNotKnowIsReportedAndLeavesTheRestStand
         EXPECT_NE(line.find("autoplay=\"" + std::string(value) + "\""), std::string::npos) << line;
         EXPECT_NE(line.find("1, true or yes"), std::string::npos) << line;
     }
-    const Parsed last = Parse({"--autoplay"});
-    ASSERT_TRUE(last.understood) << last.error;
-    EXPECT_FALSE(last.options.autoplay);
-    ASSERT_EQ(last.ignored.size(), 1u);
-    EXPECT_NE(last.ignored.front().find("no value"), std::string::npos) << last.ignored.front();
+    // Without its word, last or before another option: the options after it still count.
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"--autoplay"}, {"--autoplay", "--seed", "7"}})
+    {
+        const Parsed parsed = Parse(words);
+        ASSERT_TRUE(parsed.understood) << parsed.error;
+        EXPECT_FALSE(parsed.options.autoplay);
+        EXPECT_EQ(parsed.options.seed, words.size() == 1 ? 1u : 7u);
+        ASSERT_EQ(parsed.ignored.size(), 1u);
+        EXPECT_NE(parsed.ignored.front().find("no value"), std::string::npos) << parsed.ignored.front();
+    }
+}
+
+TEST(WebOptionsTest, HelpListsWhatThePageTakesAndTheGameStillStarts)
+{
+    const Parsed parsed = Parse({"--level", "2", "--help"});
+    ASSERT_TRUE(parsed.understood) << parsed.error;
+    EXPECT_EQ(parsed.options.level, 2);
+    ASSERT_FALSE(parsed.ignored.empty());
+    EXPECT_EQ(parsed.ignored.front().rfind("usage: fusebolt-web [--level N] [--seed S] [--autoplay V]", 0),
+              0u)
+        << parsed.ignored.front();
+    std::string help;
+    for (const std::string& line : parsed.ignored)
+        help += line + "\n";
+    for (const char* line : {"\n  --level N ", "\n  --seed S ", "\n  --autoplay V ", "\n  --levels K "})
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
 }
 
 TEST(WebOptionsTest, RejectsWhatTheAddressCannotMean)
