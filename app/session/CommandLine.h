@@ -7,7 +7,7 @@
 //
 // Every option may be given more than once; its occurrences are read in order, so the last one counts and a
 // bad one anywhere is a mistake. Values are read by our own readers, never by the library's conversions
-// (which would take "010" as octal, or "1e3" as a number).
+// (which would take "010" as 8 and "0x10" as 16).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -262,6 +262,13 @@ std::vector<Row> SimRows()
          "usage: fusebolt-sim [--level N] *",
          {},
          true},
+        // Numbers are decimal whatever they start with.
+        {"SeedWithALeadingZero",
+         {"--seed", "010", "--frames", "1"},
+         0,
+         "Fusebolt headless run: seed 10, 1 level(s)",
+         {},
+         true},
         {"SwitchTurnedOffAgain",
          {"--autoplay", "--autoplay=no", "--input", "{dir}/in.txt", "--frames", "30"},
          0,
