@@ -16,6 +16,7 @@ const char* kTaken = "(level 0-3, seed, levels 1-100, autoplay 1/true/yes or 0/f
 // The reader's mark for --autoplay given with no word after it: no word on a command line holds a NUL.
 const std::string kNoValue(1, '\0');
 
+// The words come from the page's address, which may carry anything: they are quoted and cut short.
 std::string PageWording(const fusebolt_sim::CommandLineMistake& mistake)
 {
     using Kind = fusebolt_sim::CommandLineMistake::Kind;
@@ -23,7 +24,7 @@ std::string PageWording(const fusebolt_sim::CommandLineMistake& mistake)
         return mistake.wanted + " " + kTaken;
     const std::string words =
         mistake.kind == Kind::BadValue ? mistake.option + " " + mistake.value : mistake.option;
-    return "unknown or bad page option '" + words + "' " + kTaken;
+    return "unknown or bad page option " + platform::Quote(words) + " " + kTaken;
 }
 } // namespace
 

@@ -115,4 +115,18 @@ TEST(WebOptionsTest, RejectsWhatTheAddressCannotMean)
         EXPECT_NE(parsed.error.find(words[0]), std::string::npos) << parsed.error;
     }
 }
+
+TEST(WebOptionsTest, AWordFromTheAddressIsQuotedOnOneShortLine)
+{
+    // The address may carry anything, %0A and a megabyte included: the line says it in a few escaped bytes.
+    const std::string huge(1 << 20, '9');
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+             {"--level", "4\nfusebolt-web: started"}, {"--seed", huge}, {"--x\r\n" + huge}})
+    {
+        const Parsed parsed = Parse(words);
+        EXPECT_FALSE(parsed.understood);
+        EXPECT_EQ(parsed.error.find_first_of("\r\n"), std::string::npos) << parsed.error;
+        EXPECT_LT(parsed.error.size(), 200u) << parsed.error.substr(0, 300);
+    }
+}
 } // namespace
