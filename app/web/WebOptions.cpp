@@ -4,7 +4,7 @@
 #include "app/session/CommandLine.h"
 #include "platform/log/Excerpt.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace web
 {
@@ -62,9 +62,12 @@ bool ParseWebOptions(int argc, char** argv, WebOptions& options, std::string& er
     case fusebolt_sim::CommandLine::Outcome::Help:
     {
         // The page has no terminal: the help goes where the other notes go, line by line.
-        std::istringstream help(line.Help());
-        for (std::string helpLine; std::getline(help, helpLine);)
-            ignored.push_back(helpLine);
+        const std::string help = line.Help();
+        for (std::size_t at = 0, end; at < help.size(); at = end + 1)
+        {
+            end = std::min(help.find('\n', at), help.size());
+            ignored.push_back(help.substr(at, end - at));
+        }
         return true;
     }
     case fusebolt_sim::CommandLine::Outcome::Mistake:
