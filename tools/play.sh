@@ -23,10 +23,12 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --level|--seed|--data-dir|--content)
       sim_args+=("$1" "${2:-}"); shift 2 || shift ;;
-    --autoplay)
+    --autoplay|--autoplay=*)
       shift ;;
     --frames|--screenshot)
       shift 2 || shift ;;  # the window's own: a frame count to draw, a picture to write
+    --frames=*|--screenshot=*)
+      shift ;;
     *)
       sim_args+=("$1"); shift ;;
   esac
