@@ -1,6 +1,6 @@
 // The page's side of fusebolt-web, run before the game starts: the address's options, the loading bar,
-// the data folder in IndexedDB (loaded before the first frame, saved on every write), and what the page
-// says when storage is refused, the graphics are lost or the game cannot start.
+// the data folder in IndexedDB (loaded before the first frame, saved on every write), the sound's unlock,
+// and what the page says when storage is refused, the graphics are lost or the game cannot start.
 "use strict";
 
 (function (Module) {
@@ -424,11 +424,38 @@
     message("Fusebolt stopped with an error. Reload the page to play again; your progress is kept.");
   };
 
+  // ---- Sound
+  // The game opens its sound (an audio context) on the first touch or click. A browser lets the context run
+  // only inside what it counts as the player's gesture, and which events count differs: a touch's end and a
+  // click do everywhere, its start not always (older iOS Safari, and today's Chromium and Firefox, wait for
+  // the end). emscripten's own unlock listens once to touchstart, mousedown and keydown. So each of these,
+  // after the game's handlers, resumes a context that does not run, for as long as it does not; a page
+  // that comes back from being hidden tries at once, as phones suspend (or interrupt) it meanwhile.
+  function audioContext() {
+    return typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  }
+  function resumeSound() {
+    const context = audioContext();
+    if (!context || context.state === "running" || context.state === "closed") return;
+    try {
+      context.resume().catch(() => {}); // refused outside a gesture: the next one tries again
+    } catch (e) {
+      // an old context without a promise
+    }
+  }
+  for (const type of ["touchstart", "touchend", "mousedown", "click", "keydown", "pointerup"])
+    addEventListener(type, resumeSound, { passive: true });
+  addEventListener("pageshow", resumeSound);
+  document.addEventListener("visibilitychange", () => document.visibilityState === "visible" && resumeSound());
+
   // For the page's tests and benchmarks: the game's state as an object (null until the game runs).
   Module["fuseboltStatus"] = function () {
     if (!Module["fuseboltFirstFrameMs"]) return null;
     const status = JSON.parse(Module["ccall"]("fusebolt_status", "string", [], []));
     if (status) {
+      // "on" says the game opened its sound; whether it is heard is the context's to say.
+      const context = status.sound === "on" ? audioContext() : null;
+      if (context && context.state !== "running") status.sound = context.state;
       status.storage = Module["fuseboltStorage"];
       status.saves = Module["fuseboltSaves"] || 0;
       status.firstFrameMs = Module["fuseboltFirstFrameMs"] || null;

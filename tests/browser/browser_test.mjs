@@ -198,6 +198,13 @@ try {
     expect(later.sound === "on", `sound is ${later.sound} after the first touch`);
   });
 
+  await check("a sound the browser suspended runs again after the next tap", async () => {
+    await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+    await waitFor(page, (s) => s.sound === "suspended", "the sound to be suspended", 5000);
+    await page.touchscreen.tap(200, 500);
+    await waitFor(page, (s) => s.sound === "on", "the sound to run again", 5000);
+  });
+
   await check("a one-finger drag moves the runner sideways", async () => {
     const before = (await status(page)).player;
     await drag(page, { x: 150, y: 600 }, { x: 300, y: 600 });

@@ -232,6 +232,13 @@ try {
     await shoot("running.png");
   });
 
+  await check("a sound the browser suspended runs again after the next tap", async () => {
+    await engine.evaluate(() => AL.currentCtx.audioCtx.suspend());
+    await waitFor((s) => s.sound === "suspended", "the sound to be suspended", 5000);
+    await engine.tap(200, 500);
+    await waitFor((s) => s.sound === "on", "the sound to run again", 5000);
+  });
+
   await check("after a reload the progress and the journal are still there", async () => {
     const before = await journal();
     expect(before.includes("level_start"), "the run's level_start is not in the journal");
