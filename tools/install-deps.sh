@@ -8,7 +8,7 @@
 #          dpkg-dev, for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
 #          tools/build-vorbis-web.sh compile)
 #   browsers  the other engines the page is tested in: Firefox ESR (driven over WebDriver BiDi) and
-#          WebKitGTK's WebKitWebDriver with its MiniBrowser, under Xvfb
+#          WebKitGTK's WebKitWebDriver with its MiniBrowser, each under Xvfb with a silent PulseAudio sink
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
 # It prints one line per group it installs, and apt's own errors when an install fails.
@@ -24,7 +24,7 @@ base=(
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
 web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
-browsers=(firefox-esr webkit2gtk-driver xvfb xauth fonts-dejavu-core)
+browsers=(firefox-esr webkit2gtk-driver xvfb pulseaudio fonts-dejavu-core)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
 
