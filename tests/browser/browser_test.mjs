@@ -309,6 +309,37 @@ try {
     await refused.close();
   });
 
+  await check("with IndexedDB not answering the page says so and plays, saving nothing over what it holds", async () => {
+    const stalled = await browser.newContext(phone);
+    try {
+      await plant(stalled, [["/data/settings.json", `file('{"CurenetLevel": 3, "TotalScore": 40, "Level": 1, "LevelFake": 1}')`]]);
+      // As behind a page that holds the database: every open waits for ever.
+      await stalled.addInitScript(() => {
+        const open = indexedDB.open.bind(indexedDB);
+        window.fuseboltOpenDatabase = open;
+        indexedDB.open = () => ({});
+      });
+      const p = await open(stalled, url);
+      const s = await status(p);
+      expect(s.storage === "stalled", `storage is ${s.storage}`);
+      expect((await p.locator("#notice").textContent()).includes("did not load in time"),
+        `the notice says ${await p.locator("#notice").textContent()}`);
+      const menu = await waitFor(p, (t) => t.buttons.length > 0, "the play button");
+      await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
+      await waitFor(p, (t) => t.player && t.player[0] > 1, "the runner to run while the store stalls");
+      await p.evaluate(() => { indexedDB.open = window.fuseboltOpenDatabase; });
+      await p.evaluate(() => {
+        Module.FS.writeFile("/data/settings.json", '{"CurenetLevel": 1, "TotalScore": 0, "Level": 1, "LevelFake": 1}');
+        Module.fuseboltStorageWritten();
+      });
+      await p.waitForTimeout(1000);
+      const stored = new Map(await storedRecords(p)).get("/data/settings.json");
+      expect(stored && JSON.parse(stored.text).CurenetLevel === 3, `IndexedDB holds ${JSON.stringify(stored)}`);
+    } finally {
+      await stalled.close();
+    }
+  });
+
   // Damaged records as a browser, an extension or an older page may leave them. Each is set aside under a new
   // key, the rest of the folder loads, and saving goes on.
   const firstLaunch = { CurenetLevel: 1, TotalScore: 0, Level: 1, LevelFake: 1 };
