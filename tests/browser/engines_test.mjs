@@ -44,7 +44,7 @@ function startDisplay() {
   return new Promise((resolve, reject) => {
     // Tall enough for a phone's window at device scale 2.
     const child = spawn(xvfb, ["-displayfd", "3", "-screen", "0", "1280x2000x24", "-nolisten", "tcp"],
-      { stdio: ["ignore", "ignore", "ignore", "pipe"] }); // its notes on displays taken are no news
+      { stdio: ["ignore", "ignore", "ignore", "pipe"] }); // quiet: it notes every display it finds taken
     children.push(child);
     let text = "";
     child.stdio[3].on("data", (chunk) => {
