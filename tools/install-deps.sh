@@ -7,8 +7,11 @@
 #   web    Debian's emscripten, node, Chromium and the fonts for the browser build and its tests (and
 #          dpkg-dev, for the Bullet, libogg and libvorbis source packages tools/build-bullet-web.sh and
 #          tools/build-vorbis-web.sh compile)
+#   browsers  the other engines the page is tested in: Firefox ESR (driven over WebDriver BiDi) and
+#          WebKitGTK's WebKitWebDriver with its MiniBrowser, each under Xvfb with a silent PulseAudio sink
 #   tools  the asset and report scripts (sounds, art, font subsetting, plots)
 #   all    every group above
+# It prints one line per group it installs, and apt's own errors when an install fails.
 set -euo pipefail
 
 base=(
@@ -21,29 +24,39 @@ base=(
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
 web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
+browsers=(firefox-esr webkit2gtk-driver xvfb pulseaudio fonts-dejavu-core)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(base)
 
-wanted=()
+# Each group's packages that are not installed yet, in the order the groups were asked for.
+declare -A seen=()
+missing=()
+lines=()
 for g in "${groups[@]}"; do
   case "$g" in
-    base) wanted+=("${base[@]}") ;;
-    clang) wanted+=("${clang[@]}") ;;
-    web) wanted+=("${web[@]}") ;;
-    npm) wanted+=("${npm[@]}") ;;
-    tools) wanted+=("${tools[@]}") ;;
-    all) wanted+=("${base[@]}" "${clang[@]}" "${web[@]}" "${tools[@]}") ;;
-    *) echo "install-deps: unknown group '$g' (base, clang, web, npm, tools, all)" >&2; exit 2 ;;
+    base) wanted=("${base[@]}") ;;
+    clang) wanted=("${clang[@]}") ;;
+    web) wanted=("${web[@]}") ;;
+    browsers) wanted=("${browsers[@]}") ;;
+    npm) wanted=("${npm[@]}") ;;
+    tools) wanted=("${tools[@]}") ;;
+    all) wanted=("${base[@]}" "${clang[@]}" "${web[@]}" "${browsers[@]}" "${tools[@]}") ;;
+    *) echo "install-deps: unknown group '$g' (base, clang, web, browsers, npm, tools, all)" >&2; exit 2 ;;
   esac
-done
-
-missing=()
-for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+  group_missing=()
+  for p in "${wanted[@]}"; do
+    [ -n "${seen[$p]:-}" ] && continue
+    seen[$p]=1
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      group_missing+=("$p")
+    fi
+  done
+  if [ ${#group_missing[@]} -gt 0 ]; then
+    missing+=("${group_missing[@]}")
+    lines+=("install-deps: $g: installing ${group_missing[*]}")
   fi
 done
 
@@ -56,7 +69,18 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 
-echo "install-deps: installing ${missing[*]}"
+printf '%s\n' "${lines[@]}"
+# apt's and dpkg's progress ("Reading database", "Unpacking", "Setting up") goes to a log that is shown
+# only as far as it tells what went wrong.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+run() {
+  if ! "$@" >"$log" 2>&1; then
+    echo "install-deps: '$*' failed:" >&2
+    if grep -E '^(E|W): |^dpkg: |error' "$log" >&2; then :; else tail -n 20 "$log" >&2; fi
+    exit 1
+  fi
+}
+run $sudo apt-get update -qq
+run $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

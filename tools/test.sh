@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it and runs the whole test suite with ctest: the native build,
 # the file readers' fuzz targets, then the browser build (its unit tests under node, the native-against-
-# browser determinism test and the page in headless Chromium). Extra arguments go to the native ctest run.
+# browser determinism test and the page in Chromium, WebKitGTK and Firefox). Extra arguments go to the
+# native ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh base clang web tools
+bash tools/install-deps.sh base clang web browsers tools
 cmake --preset default >/dev/null
 cmake --build --preset default
 status=0
@@ -24,7 +25,7 @@ if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
   exit $status
 fi
 bash tools/install-web-drivers.sh ||
-  echo "test: playwright-core could not be installed; the browser test will say it skipped"
+  echo "test: the browser drivers could not be installed; the browser tests will say they skipped"
 bash tools/build-web.sh --no-install
 ctest --preset web || status=$?
 exit $status

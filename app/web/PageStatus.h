@@ -24,8 +24,10 @@ struct PageView
     double pixelRatio = 0.0;     // device pixels per CSS pixel
     double cssHeight = 0.0;      // the canvas's height in CSS pixels
     bool contextLost = false;
-    int pictures = 0;              // UI sprites with a texture
-    const char* sound = "waiting"; // "waiting" until the first touch or click, then "on" or "off"
+    int pictures = 0; // UI sprites with a texture
+    // "waiting" until the first touch or click, then "on" (the sound opened) or "off" (no device); the page
+    // tells in place of "on" the audio context's state ("suspended", "interrupted") while it does not run.
+    const char* sound = "waiting";
     int heldFingers = 0;
     std::optional<int> drawCalls; // of the last frame, once the drawer is up
     const StepCosts* costs = nullptr;

@@ -1,6 +1,6 @@
 // The page's side of fusebolt-web, run before the game starts: the address's options, the loading bar,
-// the data folder in IndexedDB (loaded before the first frame, saved on every write), and what the page
-// says when storage is refused, the graphics are lost or the game cannot start.
+// the data folder in IndexedDB (loaded before the first frame, saved on every write), the sound's unlock,
+// and what the page says when storage is refused, the graphics are lost or the game cannot start.
 "use strict";
 
 (function (Module) {
@@ -87,33 +87,55 @@
   // - Saving: after every write of the game's stores. A save that fails, is cancelled or never answers is
   //   told once, the game plays on, and the next write (or a retry a little later) saves everything again;
   //   what IndexedDB already held stays as it was until a save succeeds.
+  // - The back/forward cache: a page left for another address may be kept frozen, and WebKit then holds a
+  //   transaction it left open against every later page of the site (even their reads wait). So no save
+  //   starts once the page is hidden that way, one under way is called off (IndexedDB keeps what it held),
+  //   the connection is closed, and on the way back a new one is opened: the page reloads if another page of
+  //   the game saved in the meantime, else it saves what waited.
   //
   // Module.fuseboltStorage: "ok", "refused" (private mode, blocked or no IndexedDB: the game plays from
-  // memory and never saves, so nothing stored is replaced by a half-loaded folder) or "failing" (the last
+  // memory and never saves, so nothing stored is replaced by a half-loaded folder), "stalled" (IndexedDB did
+  // not answer in time: the same, and what it holds is there for the next visit) or "failing" (the last
   // save failed; each later write tries again).
   Module["fuseboltStorage"] = "ok";
   const refusedText = "This browser does not let Fusebolt keep your progress (storage is blocked or full). " +
     "You can play on; progress is kept until the page closes.";
   const failingText = "Fusebolt could not save your progress (the browser's storage is full or blocked). " +
     "You can play on; it tries again with the next save.";
+  const stalledText = "Fusebolt's saved progress did not load in time. You can play on; what was saved " +
+    "is kept for the next visit.";
   const damagedText = "Part of Fusebolt's saved data was damaged and could not be used. It was set aside, " +
     "and the game goes on with the rest.";
   const LOAD_WAIT_MS = 4000;
   const SAVE_WAIT_MS = 10000;
   const RETRY_MS = [2000, 5000, 15000, 60000];
   let mount = null;
+  let frozen = false; // hidden into the back/forward cache: no transaction may be opened
+  let waiting = false; // a save held back while frozen
 
-  // IDBFS's own connection (it keeps one per folder), watched for what its callbacks do not report.
+  // IDBFS's own connection (it keeps one per folder), watched for what its callbacks do not report, and its
+  // transactions that have not ended, to be called off when the page is frozen.
   const watched = new WeakSet();
+  const open = new Set();
   function connect(callback) {
     IDBFS.getDB(DATA, (error, db) => {
       if (error || !db) return callback(error || new Error("IndexedDB gave no database"));
       if (!watched.has(db)) {
         watched.add(db);
+        const transaction = db.transaction;
+        db.transaction = function (...args) {
+          const started = transaction.apply(this, args);
+          open.add(started);
+          for (const end of ["complete", "abort", "error"]) started.addEventListener(end, () => open.delete(started));
+          return started;
+        };
         // IDBFS waits forever for a transaction that the browser aborts (a full quota does): the abort and
         // its requests' errors bubble up to the connection, where the save under way hears them.
-        db.addEventListener("error", (event) => saveTrouble(event.target.error));
-        db.addEventListener("abort", (event) => saveTrouble(event.target.error || new Error("the save was cancelled"), true));
+        // Only the connection in use: what a closed one reports late belongs to no save of now.
+        const current = () => IDBFS.dbs[DATA] === db;
+        db.addEventListener("error", (event) => current() && saveTrouble(event.target.error));
+        db.addEventListener("abort", (event) =>
+          current() && saveTrouble(event.target.error || new Error("the save was cancelled"), true));
         // The browser closed it (site data cleared, storage lost): the next save opens a new one.
         db.addEventListener("close", () => forget(db));
       }
@@ -234,10 +256,23 @@
       Module["removeRunDependency"]("fusebolt-data");
     };
     // A browser that never answers (some private modes) must not keep the game from starting.
-    setTimeout(() => finish(new Error("IndexedDB did not answer")), LOAD_WAIT_MS);
+    setTimeout(() => {
+      if (settled) return;
+      settled = true;
+      console.warn("fusebolt: IndexedDB did not answer the load; playing without saving");
+      Module["fuseboltStorage"] = "stalled";
+      notice(stalledText, 10);
+      Module["removeRunDependency"]("fusebolt-data");
+    }, LOAD_WAIT_MS);
     setAsideDamaged((error) => {
       if (error) return finish(error);
-      if (settled) return; // the game already plays from memory: a late copy would write under it
+      if (settled) {
+        // The game already plays from memory: a late copy would write under it. The saved progress is
+        // there, though, for a reload.
+        if (Module["fuseboltStorage"] === "stalled")
+          notice("Your saved progress can be loaded now: reload the page to play on from it.", 0);
+        return;
+      }
       try {
         IDBFS.syncfs(mount, true, finish);
       } catch (e) {
@@ -257,15 +292,20 @@
   let retryTimer = 0;
   let retries = 0;
 
-  // Called by the game after each settings write and journal append (and when the page is hidden). Never
-  // throws: the game calls it from inside its stores' writes.
+  // Called by the game after each settings write and journal append (and when the page is hidden); held
+  // back while the page is frozen. Never throws: the game calls it from inside its stores' writes.
   function save() {
-    if (Module["fuseboltStorage"] === "refused") return;
+    if (Module["fuseboltStorage"] === "refused" || Module["fuseboltStorage"] === "stalled") return;
+    if (frozen) {
+      waiting = true;
+      return;
+    }
     if (saving) {
       again = true;
       return;
     }
     again = false;
+    waiting = false;
     clearTimeout(retryTimer);
     const attempt = { error: null, timer: 0, done: false };
     saving = attempt;
@@ -284,12 +324,13 @@
     saving.error = saving.error || error;
     if (cancelled) saved(saving, saving.error);
   }
-  function saved(attempt, error) {
+  function saved(attempt, error, calledOff) {
     if (attempt.done) return; // a save given up on that answers late
     attempt.done = true;
     clearTimeout(attempt.timer);
     if (saving === attempt) saving = null;
     error = error || attempt.error;
+    if (calledOff) return; // it is made again when the page is back
     Module["fuseboltSaves"] = (Module["fuseboltSaves"] || 0) + 1;
     if (error) {
       forget(IDBFS.dbs[DATA]); // a broken connection is not used again
@@ -312,7 +353,45 @@
     if (again) save();
   }
   Module["fuseboltStorageWritten"] = save;
-  addEventListener("pagehide", save);
+
+  // Leaving for good: one last save. Into the back/forward cache: nothing may stay open (see above).
+  addEventListener("pagehide", (event) => {
+    if (!event.persisted) return save();
+    frozen = true;
+    for (const transaction of open) {
+      try {
+        transaction.abort();
+      } catch (e) {
+        // it ended meanwhile
+      }
+    }
+    open.clear();
+    if (saving) {
+      waiting = true;
+      saved(saving, new Error("the page was frozen"), true);
+    }
+    forget(IDBFS.dbs[DATA]);
+  });
+  addEventListener("pageshow", (event) => {
+    if (!event.persisted || !frozen) return;
+    const thaw = () => {
+      frozen = false;
+      if (waiting || Module["fuseboltStorage"] === "failing") save();
+    };
+    if (!mount || Module["fuseboltStorage"] === "refused" || Module["fuseboltStorage"] === "stalled") return thaw();
+    // Another page of the game may have saved while this one was away: what it saved is newer than this
+    // page's memory, which must not be saved over it, so saving waits for the look.
+    IDBFS.getRemoteSet(mount, (error, remote) => {
+      if (error) return thaw();
+      IDBFS.getLocalSet(mount, (localError, local) => {
+        const newer = !localError && Object.keys(remote.entries).some((path) =>
+          !local.entries[path] || remote.entries[path].timestamp.getTime() > local.entries[path].timestamp.getTime());
+        if (!newer) return thaw();
+        console.log("fusebolt: progress was saved by another page meanwhile; loading it");
+        location.reload();
+      });
+    });
+  });
 
   Module["preRun"] = (Module["preRun"] || []).concat([loadData]);
 
@@ -345,11 +424,38 @@
     message("Fusebolt stopped with an error. Reload the page to play again; your progress is kept.");
   };
 
+  // ---- Sound
+  // The game opens its sound (an audio context) on the first touch or click. A browser lets the context run
+  // only inside what it counts as the player's gesture, and which events count differs: a touch's end and a
+  // click do everywhere, its start not always (older iOS Safari, and today's Chromium and Firefox, wait for
+  // the end). emscripten's own unlock listens once to touchstart, mousedown and keydown. So each of these,
+  // after the game's handlers, resumes a context that does not run, for as long as it does not; a page
+  // that comes back from being hidden tries at once, as phones suspend (or interrupt) it meanwhile.
+  function audioContext() {
+    return typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  }
+  function resumeSound() {
+    const context = audioContext();
+    if (!context || context.state === "running" || context.state === "closed") return;
+    try {
+      context.resume().catch(() => {}); // refused outside a gesture: the next one tries again
+    } catch (e) {
+      // an old context without a promise
+    }
+  }
+  for (const type of ["touchstart", "touchend", "mousedown", "click", "keydown", "pointerup"])
+    addEventListener(type, resumeSound, { passive: true });
+  addEventListener("pageshow", resumeSound);
+  document.addEventListener("visibilitychange", () => document.visibilityState === "visible" && resumeSound());
+
   // For the page's tests and benchmarks: the game's state as an object (null until the game runs).
   Module["fuseboltStatus"] = function () {
     if (!Module["fuseboltFirstFrameMs"]) return null;
     const status = JSON.parse(Module["ccall"]("fusebolt_status", "string", [], []));
     if (status) {
+      // "on" says the game opened its sound; whether it is heard is the context's to say.
+      const context = status.sound === "on" ? audioContext() : null;
+      if (context && context.state !== "running") status.sound = context.state;
       status.storage = Module["fuseboltStorage"];
       status.saves = Module["fuseboltSaves"] || 0;
       status.firstFrameMs = Module["fuseboltFirstFrameMs"] || null;

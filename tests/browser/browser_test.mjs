@@ -1,39 +1,28 @@
 // The browser build played as a player would, in headless Chromium with a touch screen and a phone's
-// viewport: the page draws, a tap on PLAY starts the run, a drag steers, a resize reaches the game, the
-// autoplayer's report equals the native fusebolt-sim's, progress survives a reload, a page without storage
+// viewport: the page draws, a tap on PLAY starts the run with the sound running, a sound the browser
+// suspended runs again after the next tap, a drag steers, a resize reaches the game, the autoplayer's report
+// equals the native fusebolt-sim's, progress survives a reload and a move to another address and back, a page without storage
 // still plays, a damaged stored record is set aside while saving goes on, a failing save is told once and
 // made good by a later one, the address's autoplay values are read, and a lost WebGL context comes back.
 //
 // Usage: node browser_test.mjs --site DIR --native-sim PROGRAM [--shots DIR] [--chromium PATH]
 // Exit code 77 (a skip for ctest) when Chromium or playwright-core is missing.
-import { spawn, execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { isDeepStrictEqual } from "node:util";
 
-const SKIP = 77;
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
+import { SKIP, check, expect, findProgram, nativeReport as nativeSimReport, option, repo, serve as serveSite,
+  summary } from "./harness.mjs";
 
-function option(name, fallback) {
-  const at = process.argv.indexOf("--" + name);
-  return at > 0 ? process.argv[at + 1] : fallback;
-}
 const site = option("site");
 const nativeSim = option("native-sim");
 const shots = option("shots", "");
 const seed = option("seed", "5");
 
 function findChromium() {
-  const given = option("chromium", process.env.FUSEBOLT_CHROMIUM || "");
-  if (given) return given;
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser", "google-chrome"])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  return "";
+  return option("chromium", process.env.FUSEBOLT_CHROMIUM || "") ||
+    findProgram(["chromium", "chromium-browser", "google-chrome"]);
 }
 
 let playwright;
@@ -53,36 +42,7 @@ if (!site || !fs.existsSync(path.join(site, "index.html"))) {
   process.exit(1);
 }
 
-// ---- A tiny harness: named checks, each failure kept, a summary at the end
-const failures = [];
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    console.log(`ok    ${name} (${Date.now() - started} ms)`);
-  } catch (error) {
-    failures.push(name);
-    console.log(`FAIL  ${name}: ${error.message}`);
-  }
-}
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// ---- The site, served by the project's own script on a free port
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(repo, "tools/web/serve.py"), site, "0", "--host", "127.0.0.1"],
-      { env: { ...process.env, FUSEBOLT_SERVE_QUIET: "1" }, stdio: ["ignore", "pipe", "inherit"] });
-    let text = "";
-    server.stdout.on("data", (chunk) => {
-      text += chunk;
-      const m = /http:\/\/localhost:(\d+)\//.exec(text);
-      if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    server.on("exit", (code) => reject(new Error(`serve.py ended (${code}): ${text}`)));
-  });
-}
+const serve = () => serveSite(site);
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
@@ -125,13 +85,7 @@ async function drag(page, from, to, moves = 8) {
   await page.waitForTimeout(200);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
-function nativeReport(level, runSeed) {
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), "fusebolt-native-"));
-  const out = execFileSync(nativeSim, ["--level", String(level), "--seed", String(runSeed), "--autoplay",
-    "--report", "json", "--data-dir", data], { encoding: "utf8" });
-  fs.rmSync(data, { recursive: true, force: true });
-  return JSON.parse(out);
-}
+const nativeReport = (level, runSeed) => nativeSimReport(nativeSim, level, runSeed);
 
 
 // ---- The data folder in IndexedDB as the page keeps it: database "/data", store "FILE_DATA", one record per
@@ -207,7 +161,9 @@ if (shots) fs.mkdirSync(shots, { recursive: true });
 const browser = await playwright.chromium.launch({
   executablePath: chromiumPath,
   args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    // As a phone's browser: sound starts only inside a gesture (a touch's start does not count, its end does).
+    "--autoplay-policy=user-gesture-required"],
 });
 
 try {
@@ -242,6 +198,13 @@ try {
     expect(later.sound === "on", `sound is ${later.sound} after the first touch`);
   });
 
+  await check("a sound the browser suspended runs again after the next tap", async () => {
+    await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+    await waitFor(page, (s) => s.sound === "suspended", "the sound to be suspended", 5000);
+    await page.touchscreen.tap(200, 500);
+    await waitFor(page, (s) => s.sound === "on", "the sound to run again", 5000);
+  });
+
   await check("a one-finger drag moves the runner sideways", async () => {
     const before = (await status(page)).player;
     await drag(page, { x: 150, y: 600 }, { x: 300, y: 600 });
@@ -272,6 +235,28 @@ try {
     expect(JSON.stringify(after.settings) === JSON.stringify(before.settings),
       `settings ${JSON.stringify(before.settings)} came back as ${JSON.stringify(after.settings)}`);
     expect(await page.evaluate(() => Module.FS.analyzePath("/data/attribution-b.jsonl").exists), "journal B is gone");
+  });
+
+  await check("a move to another address and back keeps the settings and the journals", async () => {
+    const before = await status(page);
+    const journal = () => page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/data/attribution-b.jsonl")));
+    await page.goto(`${url}?level=1`);
+    await page.waitForFunction(() => window.Module && Module.fuseboltFirstFrameMs, null, { timeout: 60000 });
+    const moved = await status(page);
+    expect(moved.storage === "ok" && isDeepStrictEqual(moved.settings, before.settings),
+      `on the new address: storage ${moved.storage}, settings ${JSON.stringify(moved.settings)}`);
+    await page.waitForFunction(() => Module.fuseboltSaves > 0 && Module.fuseboltStorage === "ok");
+    const movedJournal = await journal();
+    await page.goBack();
+    // A page back from the back/forward cache loads again when another page saved meanwhile.
+    await page.waitForFunction((text) => window.Module && Module.fuseboltFirstFrameMs &&
+      Module.fuseboltStorage === "ok" && Module.fuseboltStatus().buildIndex === 0 &&
+      new TextDecoder().decode(Module.FS.readFile("/data/attribution-b.jsonl")).startsWith(text), movedJournal,
+    { timeout: 60000 }).catch(() => {});
+    const back = await status(page);
+    expect(back.storage === "ok" && isDeepStrictEqual(back.settings, before.settings),
+      `back: storage ${back.storage}, settings ${JSON.stringify(back.settings)}`);
+    expect((await journal()).startsWith(movedJournal), "back, the journal lost what the other page wrote");
   });
 
   await check("once loaded, the page opens offline from its service worker", async () => {
@@ -322,6 +307,37 @@ try {
     await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
     await waitFor(p, (t) => t.player && t.player[0] > 1, "the runner to run without storage");
     await refused.close();
+  });
+
+  await check("with IndexedDB not answering the page says so and plays, saving nothing over what it holds", async () => {
+    const stalled = await browser.newContext(phone);
+    try {
+      await plant(stalled, [["/data/settings.json", `file('{"CurenetLevel": 3, "TotalScore": 40, "Level": 1, "LevelFake": 1}')`]]);
+      // As behind a page that holds the database: every open waits for ever.
+      await stalled.addInitScript(() => {
+        const open = indexedDB.open.bind(indexedDB);
+        window.fuseboltOpenDatabase = open;
+        indexedDB.open = () => ({});
+      });
+      const p = await open(stalled, url);
+      const s = await status(p);
+      expect(s.storage === "stalled", `storage is ${s.storage}`);
+      expect((await p.locator("#notice").textContent()).includes("did not load in time"),
+        `the notice says ${await p.locator("#notice").textContent()}`);
+      const menu = await waitFor(p, (t) => t.buttons.length > 0, "the play button");
+      await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
+      await waitFor(p, (t) => t.player && t.player[0] > 1, "the runner to run while the store stalls");
+      await p.evaluate(() => { indexedDB.open = window.fuseboltOpenDatabase; });
+      await p.evaluate(() => {
+        Module.FS.writeFile("/data/settings.json", '{"CurenetLevel": 1, "TotalScore": 0, "Level": 1, "LevelFake": 1}');
+        Module.fuseboltStorageWritten();
+      });
+      await p.waitForTimeout(1000);
+      const stored = new Map(await storedRecords(p)).get("/data/settings.json");
+      expect(stored && JSON.parse(stored.text).CurenetLevel === 3, `IndexedDB holds ${JSON.stringify(stored)}`);
+    } finally {
+      await stalled.close();
+    }
   });
 
   // Damaged records as a browser, an extension or an older page may leave them. Each is set aside under a new
@@ -510,5 +526,4 @@ try {
   server.kill();
 }
 
-console.log(failures.length ? `${failures.length} check(s) failed` : "every check passed");
-process.exit(failures.length ? 1 : 0);
+process.exit(summary());
