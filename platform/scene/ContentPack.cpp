@@ -187,16 +187,16 @@ public:
         switch (tag)
         {
         case kNull:
-            return Set(out, Json());
+            return Set(out, nullptr);
         case kFalse:
         case kTrue:
-            return Set(out, Json(tag == kTrue));
+            return Set(out, tag == kTrue);
         case kUnsigned:
-            return m_Cursor.Varint(bits) && Set(out, Json(static_cast<Json::number_unsigned_t>(bits)));
+            return m_Cursor.Varint(bits) && Set(out, static_cast<Json::number_unsigned_t>(bits));
         case kInteger:
             if (!m_Cursor.Varint(bits))
                 return false;
-            return Set(out, Json(static_cast<Json::number_integer_t>((bits >> 1) ^ (~(bits & 1) + 1))));
+            return Set(out, static_cast<Json::number_integer_t>((bits >> 1) ^ (~(bits & 1) + 1)));
         case kFloat:
         {
             if (!m_Cursor.Fixed(4, bits))
@@ -204,7 +204,7 @@ public:
             float value = 0.0f;
             const auto word = static_cast<std::uint32_t>(bits);
             std::memcpy(&value, &word, 4);
-            return Set(out, Json(static_cast<double>(value)));
+            return Set(out, static_cast<double>(value));
         }
         case kDouble:
         {
@@ -212,12 +212,16 @@ public:
                 return false;
             double value = 0.0;
             std::memcpy(&value, &bits, 8);
-            return Set(out, Json(value));
+            return Set(out, value);
         }
         case kString:
         {
             std::string_view text;
-            return String(text) && Set(out, Json(std::string(text)));
+            if (!String(text))
+                return false;
+            if (out)
+                *out = std::string(text);
+            return true;
         }
         case kArray:
             return depth < kMaxDepth ? Array(out, depth) : m_Cursor.Fail("values nest too deep", start);
@@ -243,10 +247,11 @@ public:
     }
 
 private:
-    static bool Set(Json* out, Json value)
+    // Only a read that builds makes values: a check goes through the bytes alone.
+    template <class Value> static bool Set(Json* out, Value value)
     {
         if (out)
-            *out = std::move(value);
+            *out = value;
         return true;
     }
 
