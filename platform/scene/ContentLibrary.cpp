@@ -53,8 +53,9 @@ Json ContentLibrary::ReadDocument(const std::filesystem::path& relative,
     if (!m_Pack)
         return ParseJsonFile(m_Root / relative, problems);
     Json document;
-    if (!m_Pack->Read(relative.generic_string(), document))
-        problems.push_back(DocumentName(relative) + ": the pack holds no such file");
+    std::string problem;
+    if (!m_Pack->Read(relative.generic_string(), document, problem))
+        problems.push_back(problem);
     return document;
 }
 

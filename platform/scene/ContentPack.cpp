@@ -36,6 +36,13 @@ enum Tag : std::uint8_t
 
 std::uint64_t LoadLittle(const char* at, std::size_t bytes)
 {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "packs are read on little-endian machines");
+    if (bytes == 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        return word;
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < bytes; ++i)
         value |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
@@ -123,6 +130,12 @@ public:
 
     bool Varint(std::uint64_t& value)
     {
+        // Most numbers in a pack (string indices, counts) are under 128: one byte.
+        if (m_At < m_End && !(m_Bytes[m_At] & 0x80))
+        {
+            value = static_cast<std::uint8_t>(m_Bytes[m_At++]);
+            return true;
+        }
         const std::size_t start = m_At;
         value = 0;
         for (int shift = 0; shift < 64; shift += 7)
@@ -544,19 +557,13 @@ bool ContentPack::Check(std::string& problem)
                    false;
         entry.offset = documents + static_cast<std::size_t>(placed[i].offset);
         entry.size = static_cast<std::size_t>(placed[i].size);
-        Cursor inside(bytes, entry.offset, entry.offset + entry.size);
-        DocumentReader reader(inside, m_Strings);
-        if (!reader.Value(nullptr, 0))
-            return problem = where + inside.Error(), false;
-        if (inside.Left() != 0)
-            return problem = where + "at offset " + std::to_string(inside.At()) + ": " +
-                             std::to_string(inside.Left()) + " bytes after its document",
-                   false;
     }
 
     // The build list is what a front-end loads first: every scene it names must be here.
     Json list;
-    if (Read("build.json", list) && list.is_object() && list.contains("scenes") && list["scenes"].is_array())
+    if (Has("build.json") && !Read("build.json", list, problem))
+        return problem = problem.substr(m_FileName.size() + 2), false;
+    if (list.is_object() && list.contains("scenes") && list["scenes"].is_array())
         for (std::size_t i = 0; i < list["scenes"].size(); ++i)
         {
             const Json& scene = list["scenes"][i];
@@ -577,15 +584,28 @@ const ContentPack::Entry* ContentPack::Find(std::string_view name) const
     return it != m_Entries.end() && it->name == name ? &*it : nullptr;
 }
 
-bool ContentPack::Read(std::string_view entry, Json& document) const
+bool ContentPack::Read(std::string_view entry, Json& document, std::string& problem) const
 {
     const Entry* found = Find(entry);
     if (!found)
+    {
+        problem = m_FileName + ": " + std::string(entry) + ": the pack holds no such file";
         return false;
+    }
+    // Checked as it is built: the checksum vouches for what the build wrote, this for everything else.
     Cursor cursor(m_Bytes, found->offset, found->offset + found->size);
     DocumentReader reader(cursor, m_Strings);
-    // Opening checked this document to its last byte, so it reads whole.
-    return reader.Value(&document, 0);
+    std::string error;
+    if (!reader.Value(&document, 0))
+        error = cursor.Error();
+    else if (cursor.Left() != 0)
+        error = "at offset " + std::to_string(cursor.At()) + ": " + std::to_string(cursor.Left()) +
+                " bytes after its document";
+    if (error.empty())
+        return true;
+    document = Json();
+    problem = m_FileName + ": entry " + Quote(entry, 120) + ": " + error;
+    return false;
 }
 
 std::vector<std::string> ContentPack::EntryNames() const

@@ -14,9 +14,9 @@
 //   (varint), integer (zigzag varint), float (4 bytes, a double that a float holds exactly), double
 //   (8 bytes), string (varint string), array (varint count, values), object (varint count, then varint key
 //   string + value each).
-// Opening checks all of it (header, checksum, every string and entry, every document down to its last byte,
-// and that the scenes the build list names are there), so a pack that opens never fails to read later. A
-// bad pack is refused with one line that names the file and the place: an offset or an entry.
+// Opening checks the header, the checksum, every string and entry, and that the scenes the build list names
+// are there; a document is checked as it is read, so a first launch reads only what it plays. A bad pack is
+// refused with one line that names the file and the place: an offset or an entry.
 #pragma once
 
 #include "platform/object/Serialization.h"
@@ -52,8 +52,9 @@ public:
 
     const std::string& FileName() const { return m_FileName; }
     bool Has(std::string_view entry) const { return Find(entry) != nullptr; }
-    // The entry's document, as the JSON reader would make it from the file; false when there is none.
-    bool Read(std::string_view entry, Json& document) const;
+    // The entry's document, as the JSON reader would make it from the file. False with the one problem line
+    // (naming the pack, the entry and the offset) when the pack holds no such entry or it is made wrong.
+    bool Read(std::string_view entry, Json& document, std::string& problem) const;
     // Every entry's name, in ascending order.
     std::vector<std::string> EntryNames() const;
 

@@ -56,7 +56,7 @@ TEST(PackedContent, HoldsEveryJsonFileAsTheJsonReaderReadsIt)
     for (const std::string& file : files)
     {
         platform::Json packed;
-        ASSERT_TRUE(pack->Read(file, packed));
+        ASSERT_TRUE(pack->Read(file, packed, problem)) << problem;
         documents.emplace_back(file, fusebolt_test::ReadContentJson(file));
         EXPECT_TRUE(fusebolt_test::SameDocument(documents.back().second, packed)) << file;
     }

@@ -347,14 +347,16 @@ int ContentPackFile(const std::uint8_t* data, std::size_t size)
     auto pack = platform::ContentPack::FromBytes(std::move(sealed), "fuzz.pack", problem);
     if (!pack)
         return 0;
-    // What opens reads whole, and written out again it reads back the same.
+    // An entry reads or is refused in a line naming the pack; what reads, written out again, reads back the
+    // same.
     std::vector<std::pair<std::string, platform::Json>> entries;
     for (const std::string& name : pack->EntryNames())
     {
         platform::Json document;
-        if (!pack->Read(name, document))
-            Fail("an entry of a pack that opened does not read: " + name);
-        entries.emplace_back(name, std::move(document));
+        if (pack->Read(name, document, problem))
+            entries.emplace_back(name, std::move(document));
+        else if (problem.rfind("fuzz.pack: ", 0) != 0)
+            Fail("a refused entry's line does not name its pack: " + problem);
     }
     auto again =
         platform::ContentPack::FromBytes(platform::ContentPack::Write(entries), "again.pack", problem);
@@ -363,7 +365,7 @@ int ContentPackFile(const std::uint8_t* data, std::size_t size)
     for (const auto& [name, document] : entries)
     {
         platform::Json back;
-        if (!again->Read(name, back) || back.dump() != document.dump())
+        if (!again->Read(name, back, problem) || back.dump() != document.dump())
             Fail("a document does not read back the same from a pack written again: " + name);
     }
     return 0;

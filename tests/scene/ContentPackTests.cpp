@@ -58,11 +58,18 @@ std::string Resealed(std::string pack)
     return pack;
 }
 
+// Why the pack is refused: when it is opened, or else when its entries are read.
 std::string Refused(std::string bytes)
 {
     std::string problem;
     auto pack = ContentPack::FromBytes(std::move(bytes), "built/content.pack", problem);
-    EXPECT_EQ(pack, nullptr);
+    for (const std::string& entry : pack ? pack->EntryNames() : std::vector<std::string>{})
+    {
+        Json document;
+        if (!pack->Read(entry, document, problem))
+            break;
+    }
+    EXPECT_NE(problem, "");
     return problem;
 }
 
@@ -82,11 +89,12 @@ TEST(ContentPack, DocumentsReadBackWithTheirTypesAndEveryBit)
     for (const auto& [name, document] : entries)
     {
         Json back;
-        ASSERT_TRUE(pack->Read(name, back)) << name;
+        ASSERT_TRUE(pack->Read(name, back, problem)) << problem;
         EXPECT_TRUE(SameDocument(document, back)) << name;
     }
     Json none;
-    EXPECT_FALSE(pack->Read("scenes/B.json", none));
+    EXPECT_FALSE(pack->Read("scenes/B.json", none, problem));
+    EXPECT_EQ(problem, "built/content.pack: scenes/B.json: the pack holds no such file");
     // The same entries in another order make the same bytes, so a build gives the same pack each time.
     EXPECT_EQ(ContentPack::Write(entries),
               ContentPack::Write({entries[3], entries[1], entries[0], entries[2]}));
