@@ -347,16 +347,15 @@ int ContentPackFile(const std::uint8_t* data, std::size_t size)
     auto pack = platform::ContentPack::FromBytes(std::move(sealed), "fuzz.pack", problem);
     if (!pack)
         return 0;
-    // An entry reads or is refused in a line naming the pack; what reads, written out again, reads back the
-    // same.
+    // An entry reads or is refused in a line naming the pack; written out again (a refused one as null, so
+    // the build list still finds every entry), every document reads back the same.
     std::vector<std::pair<std::string, platform::Json>> entries;
     for (const std::string& name : pack->EntryNames())
     {
         platform::Json document;
-        if (pack->Read(name, document, problem))
-            entries.emplace_back(name, std::move(document));
-        else if (problem.rfind("fuzz.pack: ", 0) != 0)
+        if (!pack->Read(name, document, problem) && problem.rfind("fuzz.pack: ", 0) != 0)
             Fail("a refused entry's line does not name its pack: " + problem);
+        entries.emplace_back(name, std::move(document));
     }
     auto again =
         platform::ContentPack::FromBytes(platform::ContentPack::Write(entries), "again.pack", problem);
