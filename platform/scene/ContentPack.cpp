@@ -93,6 +93,49 @@ std::uint64_t ContentPack::Checksum(std::string_view bytes)
 
 namespace
 {
+// Whether the bytes are UTF-8 text as a JSON text's strings are: no stray or cut continuation bytes, no
+// overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        unsigned char low = 0x80, high = 0xbf; // what the second byte may be
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 // Where the reader stands in the pack; every step checks what is left, so no byte outside is ever read.
 class Cursor
 {
@@ -520,6 +563,12 @@ bool ContentPack::Check(std::string& problem)
         std::string_view text;
         if (!cursor.Count(length) || !cursor.Span(length, text))
             return problem = cursor.Error(), false;
+        // A JSON text holds nothing else, and the game writes its strings back out as JSON (reports,
+        // journals).
+        if (!IsUtf8(text))
+            return problem = "at offset " + std::to_string(cursor.At() - length) + ": string " +
+                             std::to_string(i) + " is not UTF-8 text",
+                   false;
         m_Strings.push_back(text);
     }
     std::size_t entries = 0;

@@ -34,7 +34,7 @@ Json EveryKindOfValue()
         "null": null, "yes": true, "no": false,
         "zero": 0, "big": 18446744073709551615, "negative": -1, "lowest": -9223372036854775808,
         "half": 0.5, "tenth": 0.1, "float": 0.31, "minusZero": -0.0, "huge": 1e300, "tiny": 5e-324,
-        "text": "caf\u00e9 \u2603", "empty": "", "nested": [[], {}, [1, [2, [3]]], {"a": {"b": "c"}}],
+        "text": "caf\u00e9 \u2603 \ud83d\udca3", "empty": "", "nested": [[], {}, [1, [2, [3]]], {"a": {"b": "c"}}],
         "objects": [{"id": "a", "position": [0, 0.5, -0.31]}, {"id": "b", "tag": "Finish"}]
     })");
 }
@@ -164,6 +164,7 @@ TEST(ContentPack, ABodyMadeWrongIsRefusedWithTheEntryAndOffset)
          withBody(body.substr(0, 13) + std::string("\x05\x08\x01\x07\x00\x00", 6)),
          "entry \"a.json\": at offset 50: 1 bytes after its document"},
         {"a string count past the end", replaced(0, "\x60"), "at offset 32: a count of 96 runs past the end"},
+        {"a string that is not text", replaced(2, "\xff"), "at offset 34: string 0 is not UTF-8 text"},
         {"a number past 64 bits", withBody(std::string(10, '\xff') + body.substr(1)),
          "at offset 32: a number runs past 64 bits"},
     };
