@@ -2,7 +2,6 @@
 #include "platform/scene/ContentLibrary.h"
 
 #include "platform/log/Excerpt.h"
-#include "platform/log/Log.h"
 #include "platform/object/Asset.h"
 #include "platform/object/World.h"
 
@@ -21,9 +20,8 @@ ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
     {
         // NOTE: a refused pack is not passed over for JSON beside it: a folder the build made holds none, and
         // a folder that holds both would play whatever the JSON happens to say.
+        // Refused, it is reported by every read, first of all the build list's, which front-ends show.
         m_Pack = ContentPack::Open(pack, m_PackProblem);
-        if (!m_Pack)
-            Log::Error(m_PackProblem);
     }
 }
 
