@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,39 +95,47 @@ BENCHMARK(BM_FirstLaunchFreshProcess)
     ->UseRealTime()
     ->Iterations(40);
 
-// Level 0 is played first; then each change builds the argument's level and drops the one before.
+// A game on level 0 changes to the argument's level, as the win screen's button does: the first time that
+// level is built in the game (its document read from the content, then its objects built and woken, the old
+// level's gone). Level 0 again is the lose screen's restart, built from the document already read.
 void BM_LevelChange(benchmark::State& state)
 {
     platform::Log::SetDebugEnabled(false);
     Tandrel::RegisterGameTypes();
-    DataFolder data;
-    platform::RecordingAnalyticsClientA clientA;
-    platform::RecordingAttributionClientB clientB;
-    platform::RuntimeConfig config;
-    config.contentRoot = ContentOf(state);
-    config.dataFolder = data.path;
-    config.clientA = &clientA;
-    config.clientB = &clientB;
-    platform::Runtime runtime(config);
-    std::vector<std::string> problems;
-    if (!runtime.LoadBuildList(problems) || !runtime.LoadScene(0))
-    {
-        state.SkipWithError("the content does not load");
-        return;
-    }
-    runtime.Tick();
     const int level = static_cast<int>(state.range(1));
     for (auto _ : state)
     {
-        if (!runtime.LoadScene(level))
+        state.PauseTiming();
+        DataFolder data;
+        platform::RecordingAnalyticsClientA clientA;
+        platform::RecordingAttributionClientB clientB;
+        platform::RuntimeConfig config;
+        config.contentRoot = ContentOf(state);
+        config.dataFolder = data.path;
+        config.clientA = &clientA;
+        config.clientB = &clientB;
+        auto runtime = std::make_unique<platform::Runtime>(config);
+        std::vector<std::string> problems;
+        if (!runtime->LoadBuildList(problems) || !runtime->LoadScene(0))
+        {
+            state.SkipWithError("the content does not load");
+            return;
+        }
+        runtime->Tick();
+        state.ResumeTiming();
+        if (!runtime->LoadScene(level))
         {
             state.SkipWithError("the level does not load");
             return;
         }
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LevelChange)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->ArgNames({"pack", "level"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 } // namespace
