@@ -19,8 +19,8 @@ ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
     if (!m_Root.empty() && std::filesystem::exists(pack, error))
     {
         // NOTE: a refused pack is not passed over for JSON beside it: a folder the build made holds none, and
-        // a folder that holds both would play whatever the JSON happens to say.
-        // Refused, it is reported by every read, first of all the build list's, which front-ends show.
+        // a folder that holds both would play whatever the JSON happens to say. Every read reports it
+        // instead, first of all the build list's, which front-ends show.
         m_Pack = ContentPack::Open(pack, m_PackProblem);
     }
 }
