@@ -83,6 +83,21 @@ void AnimationSystem::DebugOnce(const std::string& key, const std::string& messa
         Log::Debug(message, context);
 }
 
+Json AnimationSystem::ReadDocument(const std::filesystem::path& relative, std::string& fileName,
+                                   std::vector<std::string>& problems)
+{
+    // The world's content library reads the same folder from its pack when it has one.
+    const ContentLibrary* content = m_Engine.GetWorld().FindService<ContentLibrary>();
+    if (content && content->Root() == m_Root)
+    {
+        fileName = content->DocumentName(relative);
+        return content->ReadDocument(relative, problems);
+    }
+    const std::filesystem::path file = m_Root / relative;
+    fileName = file.generic_string();
+    return ParseJsonFile(file, problems);
+}
+
 bool AnimationSystem::CheckName(const std::string& kind, const std::string& name, const LogContext* asker)
 {
     if (ContentLibrary::IsSafeName(name))
@@ -107,10 +122,11 @@ std::shared_ptr<const AnimationClip> AnimationSystem::Clip(const std::string& na
     std::shared_ptr<const AnimationClip> clip;
     if (CheckName("clip", name, asker))
     {
-        std::filesystem::path file = m_Root / "animation" / "clips" / (name + ".json");
         std::vector<std::string> problems;
-        Json document = ParseJsonFile(file, problems);
-        ReadContext ctx(file.generic_string());
+        std::string fileName;
+        Json document =
+            ReadDocument(std::filesystem::path("animation") / "clips" / (name + ".json"), fileName, problems);
+        ReadContext ctx(fileName);
         if (problems.empty())
             ReadGuarded(ctx, [&] { clip = AnimationClip::Read(document, name, ctx); });
         problems.insert(problems.end(), ctx.Problems().begin(), ctx.Problems().end());
@@ -128,10 +144,11 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std:
     std::shared_ptr<const AnimatorController> controller;
     if (CheckName("controller", name, asker))
     {
-        std::filesystem::path file = m_Root / "animation" / "controllers" / (name + ".json");
         std::vector<std::string> problems;
-        Json document = ParseJsonFile(file, problems);
-        ReadContext ctx(file.generic_string());
+        std::string fileName;
+        Json document = ReadDocument(std::filesystem::path("animation") / "controllers" / (name + ".json"),
+                                     fileName, problems);
+        ReadContext ctx(fileName);
         if (problems.empty())
             ReadGuarded(ctx,
                         [&]

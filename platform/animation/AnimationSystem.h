@@ -53,6 +53,9 @@ public:
 
 private:
     bool CheckName(const std::string& kind, const std::string& name, const LogContext* asker);
+    // A file of the content folder and how problem lines name it.
+    Json ReadDocument(const std::filesystem::path& relative, std::string& fileName,
+                      std::vector<std::string>& problems);
     void Report(const std::vector<std::string>& problems, const LogContext* asker);
 
     Engine& m_Engine;

@@ -14,6 +14,47 @@ ContentLibrary::ContentLibrary(World& world, std::filesystem::path contentRoot)
 {
     // Components load named resources (the object catalogue) through the world, like any other facility.
     m_World.SetService<ContentLibrary>(this);
+    std::error_code error;
+    const std::filesystem::path pack = m_Root / ContentPack::kFileName;
+    if (!m_Root.empty() && std::filesystem::exists(pack, error))
+    {
+        // NOTE: a refused pack is not passed over for JSON beside it: a folder the build made holds none, and
+        // a folder that holds both would play whatever the JSON happens to say. Every read reports it
+        // instead, first of all the build list's, which front-ends show.
+        m_Pack = ContentPack::Open(pack, m_PackProblem);
+    }
+}
+
+std::string ContentLibrary::DocumentName(const std::filesystem::path& relative) const
+{
+    if (m_Pack || !m_PackProblem.empty())
+        return (m_Root / ContentPack::kFileName).generic_string() + ": " + relative.generic_string();
+    return (m_Root / relative).generic_string();
+}
+
+bool ContentLibrary::HasDocument(const std::filesystem::path& relative) const
+{
+    if (m_Pack)
+        return m_Pack->Has(relative.generic_string());
+    std::error_code error;
+    return m_PackProblem.empty() && std::filesystem::exists(m_Root / relative, error);
+}
+
+Json ContentLibrary::ReadDocument(const std::filesystem::path& relative,
+                                  std::vector<std::string>& problems) const
+{
+    if (!m_PackProblem.empty())
+    {
+        problems.push_back(m_PackProblem);
+        return Json();
+    }
+    if (!m_Pack)
+        return ParseJsonFile(m_Root / relative, problems);
+    Json document;
+    std::string problem;
+    if (!m_Pack->Read(relative.generic_string(), document, problem))
+        problems.push_back(problem);
+    return document;
 }
 
 ContentLibrary::~ContentLibrary()
@@ -46,12 +87,11 @@ ReferenceSources ContentLibrary::Sources()
 const Json* ContentLibrary::ParsedFile(const std::filesystem::path& relative,
                                        std::vector<std::string>& problems)
 {
-    std::filesystem::path file = m_Root / relative;
-    std::string key = file.generic_string();
+    std::string key = relative.generic_string();
     if (auto it = m_Parsed.find(key); it != m_Parsed.end())
         return it->second.get();
     std::vector<std::string> fileProblems;
-    auto document = std::make_unique<const Json>(ParseJsonFile(file, fileProblems));
+    auto document = std::make_unique<const Json>(ReadDocument(relative, fileProblems));
     if (!fileProblems.empty())
     {
         problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
@@ -74,16 +114,17 @@ SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::
         problems.push_back("template " + Quote(name) + " contains itself");
         return nullptr;
     }
-    std::filesystem::path file = m_Root / "templates" / (name + ".json");
+    const std::filesystem::path file = std::filesystem::path("templates") / (name + ".json");
+    const std::string fileName = DocumentName(file);
     std::vector<std::string> fileProblems;
-    Json document = ParseJsonFile(file, fileProblems);
+    Json document = ReadDocument(file, fileProblems);
     if (!fileProblems.empty())
     {
         problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
         return nullptr;
     }
     m_Loading.insert(name);
-    LoadResult result = ReadObjects(m_World, document, file.generic_string(), BuildAs::Template, Sources());
+    LoadResult result = ReadObjects(m_World, document, fileName, BuildAs::Template, Sources());
     m_Loading.erase(name);
     if (!result.Ok())
     {
@@ -92,7 +133,7 @@ SceneObject* ContentLibrary::Template(const std::string& name, std::vector<std::
     }
     if (result.roots.size() != 1)
     {
-        problems.push_back(file.generic_string() + ": a template has exactly one top-level object, found " +
+        problems.push_back(fileName + ": a template has exactly one top-level object, found " +
                            std::to_string(result.roots.size()));
         for (SceneObject* root : result.roots)
             m_World.DestroyImmediate(*root);
@@ -122,14 +163,14 @@ Asset* ContentLibrary::Resource(const std::string& name, std::vector<std::string
         problems.push_back("resource " + Quote(name) + " refers to itself: " + loop + name);
         return nullptr;
     }
-    std::filesystem::path file = m_Root / "resources" / (name + ".json");
-    std::string fileName = file.generic_string();
-    if (!std::filesystem::exists(file))
+    const std::filesystem::path file = std::filesystem::path("resources") / (name + ".json");
+    const std::string fileName = DocumentName(file);
+    if (m_PackProblem.empty() && !HasDocument(file))
     {
         problems.push_back(fileName + ": no such resource");
         return nullptr;
     }
-    Json document = ParseJsonFile(file, problems);
+    Json document = ReadDocument(file, problems);
     if (document.is_null())
         return nullptr;
 

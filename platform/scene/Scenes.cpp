@@ -20,9 +20,8 @@ Scenes::~Scenes()
 
 bool Scenes::LoadBuildList(std::vector<std::string>& problems)
 {
-    std::filesystem::path file = m_Content.Root() / "build.json";
-    std::string name = file.generic_string();
-    Json document = ParseJsonFile(file, problems);
+    const std::string name = m_Content.DocumentName("build.json");
+    Json document = m_Content.ReadDocument("build.json", problems);
     if (!problems.empty())
         return false;
     if (!document.is_object() || !document.contains("scenes") || !document["scenes"].is_array())
@@ -94,13 +93,13 @@ bool Scenes::Load(int buildIndex)
     }
     else
     {
-        std::filesystem::path file = m_Content.Root() / m_Files[static_cast<size_t>(buildIndex)];
-        const Json* document = m_Content.ParsedFile(m_Files[static_cast<size_t>(buildIndex)], m_LastProblems);
+        const std::string& file = m_Files[static_cast<size_t>(buildIndex)];
+        const Json* document = m_Content.ParsedFile(file, m_LastProblems);
         if (document)
         {
             World& world = m_Engine.GetWorld();
-            LoadResult result =
-                ReadObjects(world, *document, file.generic_string(), BuildAs::Scene, m_Content.Sources());
+            LoadResult result = ReadObjects(world, *document, m_Content.DocumentName(file), BuildAs::Scene,
+                                            m_Content.Sources());
             if (result.Ok())
             {
                 // Everything but the kept objects goes; then the new scene wakes, all of it before any Start.

@@ -120,6 +120,18 @@ std::vector<Row> ContentRows(const std::string& prefix)
          1,
          prefix + "{dir}/content/build.json: scenes[0]: the path must stay inside the content folder",
          Content(R"({"scenes": ["/etc/passwd"]})", "{}")},
+        {"PackOfAnotherVersion",
+         {"--content", "{dir}/content"},
+         1,
+         prefix + "{dir}/content/content.pack: pack format version 0, this game reads version 1: build the "
+                  "pack again",
+         [](const fs::path& dir)
+         {
+             // The JSON beside it plays fine, and is not what the folder plays.
+             Scene(R"({"objects": []})")(dir);
+             WriteFile(dir / "content" / "content.pack",
+                       std::string("FBPACK\x1a\n", 8) + std::string(24, '\0'));
+         }},
         {"SceneIsADirectory",
          {"--content", "{dir}/content"},
          1,

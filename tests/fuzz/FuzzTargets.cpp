@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/scene/ContentPack.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/storage/Settings.h"
 
@@ -319,6 +320,53 @@ int UiPicture(const std::uint8_t* data, std::size_t size)
         picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
         picture.rgba.size() > platform::kMaxPictureBytes)
         Fail("a picture was read past its caps or with the wrong number of bytes");
+    return 0;
+}
+
+// A content pack, as a front-end opens one: as it stands (almost always refused by its checksum), then with
+// its body size and checksum put right, so the checks of its strings, entries and documents see every input
+// too.
+int ContentPackFile(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    constexpr std::size_t kHeader = 32;
+    std::string problem;
+    if (!platform::ContentPack::FromBytes(Text(data, size), "fuzz.pack", problem) &&
+        problem.rfind("fuzz.pack: ", 0))
+        Fail("a refused pack's line does not name its file: " + problem);
+    if (size < kHeader)
+        return 0;
+    std::string sealed = Text(data, size);
+    const std::uint64_t body = size - kHeader;
+    const std::uint64_t sum = platform::ContentPack::Checksum(std::string_view(sealed).substr(kHeader));
+    for (std::size_t i = 0; i < 8; ++i)
+    {
+        sealed[16 + i] = static_cast<char>((body >> (8 * i)) & 0xff);
+        sealed[24 + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
+    }
+    auto pack = platform::ContentPack::FromBytes(std::move(sealed), "fuzz.pack", problem);
+    if (!pack)
+        return 0;
+    // An entry reads or is refused in a line naming the pack; written out again (a refused one as null, so
+    // the build list still finds every entry), every document reads back the same.
+    std::vector<std::pair<std::string, platform::Json>> entries;
+    for (const std::string& name : pack->EntryNames())
+    {
+        platform::Json document;
+        if (!pack->Read(name, document, problem) && problem.rfind("fuzz.pack: ", 0) != 0)
+            Fail("a refused entry's line does not name its pack: " + problem);
+        entries.emplace_back(name, std::move(document));
+    }
+    auto again =
+        platform::ContentPack::FromBytes(platform::ContentPack::Write(entries), "again.pack", problem);
+    if (!again)
+        Fail("a pack written from a pack's documents is refused: " + problem);
+    for (const auto& [name, document] : entries)
+    {
+        platform::Json back;
+        if (!again->Read(name, back, problem) || back.dump() != document.dump())
+            Fail("a document does not read back the same from a pack written again: " + name);
+    }
     return 0;
 }
 
