@@ -173,9 +173,10 @@ TEST_F(DrawerUploads, AFrameUploadsEachKindOfDataOnceIntoBuffersItKeeps)
     for (int frame = 0; frame < 5; ++frame)
     {
         const gles_test::GlCalls calls = frame == 0 ? first : Draw();
-        std::cout << "frame " << frame << ": " << calls.Total() << " GL calls, " << calls.Of("glBufferData")
-                  << " glBufferData, " << calls.Of("glBufferSubData") << " glBufferSubData, "
-                  << drawer->LastStats().drawCalls << " draws\n";
+        if (frame == 0)
+            std::cout << "a frame of the scene: " << calls.Total() << " GL calls, "
+                      << calls.Of("glBufferData") << " glBufferData, " << calls.Of("glBufferSubData")
+                      << " glBufferSubData, " << stats.drawCalls << " draws\n";
         EXPECT_EQ(calls.Of("glBufferData"), 0) << "frame " << frame << ": no buffer is given a new size";
         EXPECT_EQ(calls.Of("glBufferSubData"), 2)
             << "frame " << frame << ": one upload of the mesh instances, one of every quad";
