@@ -21,9 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -79,12 +81,14 @@ protected:
         return o;
     }
 
-    void Box(Vector3 position, Color color, bool transparent,
-             platform::PrimitiveKind kind = platform::PrimitiveKind::Box)
+    SceneObject& Box(Vector3 position, Color color, bool transparent,
+                     platform::PrimitiveKind kind = platform::PrimitiveKind::Box)
     {
-        auto& renderer = Object("Box", position).AddComponent<platform::MeshRenderer>();
+        SceneObject& o = Object("Box", position);
+        auto& renderer = o.AddComponent<platform::MeshRenderer>();
         renderer.SetKind(kind);
         renderer.SetSharedMaterial(std::make_shared<platform::Material>("Box", color, transparent));
+        return o;
     }
 
     platform::TextLabel& WorldLabel(Vector3 position, const std::string& text)
@@ -131,6 +135,7 @@ protected:
                 i % 2 ? platform::PrimitiveKind::Sphere : platform::PrimitiveKind::Box);
         for (float z : {12.0f, 8.0f, 4.0f})
             Box({z / 8.0f - 1.0f, 0, z}, Color(0.2f, 0.8f, 0.3f, 0.4f), true);
+        mover = &Box({0, 1.5f, 9}, Color(0.2f, 0.3f, 1.0f), false);
         WorldLabel({1, 1, 11}, "FAR");
         Sparks({-1, 0.5f, 10});
         WorldLabel({-1, 1, 7}, "NEAR");
@@ -154,6 +159,7 @@ protected:
     desktop::DesktopWindow window;
     std::unique_ptr<platform::GlesDrawer> drawer;
     platform::TextLabel* hudLabel = nullptr;
+    SceneObject* mover = nullptr; // an opaque box
 };
 
 TEST_F(DrawerUploads, AFrameUploadsEachKindOfDataOnceIntoBuffersItKeeps)
@@ -185,33 +191,54 @@ TEST_F(DrawerUploads, AFrameUploadsEachKindOfDataOnceIntoBuffersItKeeps)
     }
 }
 
-TEST_F(DrawerUploads, ConsecutiveFramesWriteDifferentBuffersAndDrawTheSamePicture)
+// Each frame moves a box and changes a label. Held for a whole turn of the ring, a look fills every buffer
+// with its own data, and the last of those frames is that look's picture; looks changing every frame must
+// show the same pictures, or a frame drew from a buffer another frame wrote.
+TEST_F(DrawerUploads, ConsecutiveFramesWriteDifferentBuffersAndDrawTheirOwnData)
 {
     BuildBusyScene();
-    std::set<GLuint> instanceBuffers, quadBuffers;
-    platform::PixelImage firstPicture;
-    const int frames = static_cast<int>(platform::BufferRing::kBuffers) + 1;
-    for (int frame = 0; frame < frames; ++frame)
+    struct Look
     {
-        const gles_test::GlCalls calls = Draw();
+        const char* text;
+        float boxX;
+    };
+    static constexpr Look kLooks[] = {{"ONE", -1.5f}, {"TWO", 0.0f}, {"THREE", 1.5f}};
+    const size_t kRing = platform::BufferRing::kBuffers;
+    static_assert(std::size(kLooks) == platform::BufferRing::kBuffers, "one look per buffer of the ring");
+    auto show = [&](const Look& look)
+    {
+        hudLabel->SetText(look.text);
+        mover->GetTransform().SetPosition({look.boxX, 1.5f, 9});
+        game.Tick();
+        return Draw();
+    };
+    std::vector<platform::PixelImage> held;
+    for (const Look& look : kLooks)
+    {
+        for (size_t i = 0; i < kRing; ++i)
+            show(look);
+        held.push_back(drawer->ReadPixels());
+    }
+    ASSERT_FALSE(held[0].rgba == held[1].rgba) << "the looks differ";
+
+    std::vector<GLuint> instanceBuffers, quadBuffers;
+    for (size_t frame = 0; frame < 2 * kRing; ++frame)
+    {
+        const gles_test::GlCalls calls = show(kLooks[frame % kRing]);
         ASSERT_EQ(calls.uploads.size(), 2u) << "frame " << frame;
-        if (frame < frames - 1)
-        {
-            EXPECT_TRUE(instanceBuffers.insert(calls.uploads[0].buffer).second)
-                << "frame " << frame << " writes instances the GL may still be reading";
-            EXPECT_TRUE(quadBuffers.insert(calls.uploads[1].buffer).second)
-                << "frame " << frame << " writes quads the GL may still be reading";
-        }
-        else
-        {
-            EXPECT_EQ(instanceBuffers.count(calls.uploads[0].buffer), 1u) << "the ring comes round again";
-            EXPECT_EQ(quadBuffers.count(calls.uploads[1].buffer), 1u) << "the ring comes round again";
-        }
-        const platform::PixelImage picture = drawer->ReadPixels();
-        if (frame == 0)
-            firstPicture = picture;
-        else
-            EXPECT_TRUE(picture.rgba == firstPicture.rgba) << "frame " << frame << " draws another picture";
+        instanceBuffers.push_back(calls.uploads[0].buffer);
+        quadBuffers.push_back(calls.uploads[1].buffer);
+        EXPECT_TRUE(drawer->ReadPixels().rgba == held[frame % kRing].rgba)
+            << "frame " << frame << " (" << kLooks[frame % kRing].text << ") shows another frame's data";
+    }
+    EXPECT_EQ(std::set<GLuint>(instanceBuffers.begin(), instanceBuffers.begin() + kRing).size(), kRing)
+        << "a frame writes instances the GL may still be reading for the frame before";
+    EXPECT_EQ(std::set<GLuint>(quadBuffers.begin(), quadBuffers.begin() + kRing).size(), kRing)
+        << "a frame writes quads the GL may still be reading for the frame before";
+    for (size_t frame = kRing; frame < 2 * kRing; ++frame)
+    {
+        EXPECT_EQ(instanceBuffers[frame], instanceBuffers[frame - kRing]) << "the ring comes round again";
+        EXPECT_EQ(quadBuffers[frame], quadBuffers[frame - kRing]) << "the ring comes round again";
     }
 }
 
