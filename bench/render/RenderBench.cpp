@@ -288,10 +288,10 @@ void BM_Level0Frame540x960(benchmark::State& state, bool counted)
         drawer.SetViewport({540, 960});
         for (int i = 0; i < 4; ++i)
             drawer.Draw(level.GetWorld()); // the buffers sized
-        gles_test::CountingGl::Reset();
         for (auto _ : state)
         {
-            gles_test::CountingGl::Reset();
+            if (counted)
+                gles_test::CountingGl::Reset();
             drawer.Draw(level.GetWorld());
             drawer.Finish();
         }
