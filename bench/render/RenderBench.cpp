@@ -1,6 +1,6 @@
 // What drawing costs a frame at 540 x 960 on the machine's GL (Mesa's software llvmpipe here, through SDL's
 // offscreen driver): a whole frame until the GL has finished, the drawer's own time on the calling thread,
-// and reading the scene.
+// reading the scene, and what a frame asks of the GL, counted call by call.
 #include "app/desktop/DesktopWindow.h"
 #include "game/GameTypes.h"
 
@@ -16,6 +16,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "tests/gles/CountingGl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,15 +135,21 @@ private:
 };
 
 // The window, its context and a drawer over the scene; empty (with the reason) when this machine has none.
+// With `counted`, every GL call the drawer makes goes through gles_test::CountingGl.
 struct Drawing
 {
-    Drawing()
+    explicit Drawing(bool counted = false)
     {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (window.Open("bench", {540, 960}, error) != desktop::DesktopWindow::OpenResult::Opened)
             return;
+        GlProcLoader loader = &desktop::DesktopWindow::ProcAddress;
+        if (counted && !gles_test::CountingGl::Start(loader, error))
+            return;
+        if (counted)
+            loader = &gles_test::CountingGl::Loader;
         drawer = std::make_unique<GlesDrawer>(scene.GetEngine());
-        if (!drawer->Initialise(&desktop::DesktopWindow::ProcAddress, FontAtlas::kDefaultFontPath, error))
+        if (!drawer->Initialise(loader, FontAtlas::kDefaultFontPath, error))
             drawer.reset();
         else
             drawer->SetViewport(window.DrawableSize());
@@ -205,8 +212,38 @@ void BM_DrawerCpu(benchmark::State& state)
 }
 BENCHMARK(BM_DrawerCpu)->Unit(benchmark::kMicrosecond);
 
-// The first level as the game shows it two seconds in (the autoplayer-free main menu over the track).
-void BM_Level0Frame540x960(benchmark::State& state)
+// The GL calls of one frame of the track scene, once the drawer has settled (its buffers sized): in all,
+// buffer re-allocations (glBufferData), uploads (glBufferSubData) and draws. Not a timing: the counters are
+// the result.
+void BM_GlCallsPerFrame(benchmark::State& state)
+{
+    Drawing d(true);
+    if (!d.drawer)
+    {
+        state.SkipWithError(("no OpenGL ES 3 drawing here: " + d.error).c_str());
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        d.drawer->Draw(d.scene.GetWorld());
+    gles_test::GlCalls calls;
+    for (auto _ : state)
+    {
+        gles_test::CountingGl::Reset();
+        d.drawer->Draw(d.scene.GetWorld());
+        calls = gles_test::CountingGl::Calls();
+        d.drawer->Finish(); // outside the count
+    }
+    state.counters["glCalls"] = calls.Total();
+    state.counters["bufferData"] = calls.Of("glBufferData");
+    state.counters["bufferSubData"] = calls.Of("glBufferSubData");
+    state.counters["attribPointers"] = calls.Of("glVertexAttribPointer");
+    Describe(state, d);
+}
+BENCHMARK(BM_GlCallsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first level as the game shows it two seconds in (the autoplayer-free main menu over the track); with
+// `counted`, its GL calls a frame as counters.
+void BM_Level0Frame540x960(benchmark::State& state, bool counted)
 {
     Tandrel::RegisterGameTypes();
     Log::SetDebugEnabled(false);
@@ -235,16 +272,35 @@ void BM_Level0Frame540x960(benchmark::State& state)
             level.Tick();
         GlesDrawer drawer(level.engine);
         std::string error;
-        if (!drawer.Initialise(&desktop::DesktopWindow::ProcAddress, FontAtlas::kDefaultFontPath, error))
+        GlProcLoader loader = &desktop::DesktopWindow::ProcAddress;
+        if (counted && !gles_test::CountingGl::Start(loader, error))
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        if (counted)
+            loader = &gles_test::CountingGl::Loader;
+        if (!drawer.Initialise(loader, FontAtlas::kDefaultFontPath, error))
         {
             state.SkipWithError(error.c_str());
             return;
         }
         drawer.SetViewport({540, 960});
+        for (int i = 0; i < 4; ++i)
+            drawer.Draw(level.GetWorld()); // the buffers sized
         for (auto _ : state)
         {
+            if (counted)
+                gles_test::CountingGl::Reset();
             drawer.Draw(level.GetWorld());
             drawer.Finish();
+        }
+        if (counted)
+        {
+            const gles_test::GlCalls& calls = gles_test::CountingGl::Calls();
+            state.counters["glCalls"] = calls.Total() - calls.Of("glFinish");
+            state.counters["bufferData"] = calls.Of("glBufferData");
+            state.counters["bufferSubData"] = calls.Of("glBufferSubData");
         }
         state.counters["opaque"] = drawer.LastStats().opaqueMeshes;
         state.counters["transparent"] = drawer.LastStats().transparentMeshes;
@@ -253,7 +309,8 @@ void BM_Level0Frame540x960(benchmark::State& state)
     }
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_Level0Frame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Level0Frame540x960, timed, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Level0Frame540x960, glCalls, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Reading the scene alone, no GL at all.
 void BM_CollectScene(benchmark::State& state)

@@ -28,7 +28,8 @@ bool GlesApi::Load(GlProcLoader loader, std::string& error)
            Take(loader, bindTexture, "glBindTexture", error) &&
            Take(loader, bindVertexArray, "glBindVertexArray", error) &&
            Take(loader, blendFuncSeparate, "glBlendFuncSeparate", error) &&
-           Take(loader, bufferData, "glBufferData", error) && Take(loader, clear, "glClear", error) &&
+           Take(loader, bufferData, "glBufferData", error) &&
+           Take(loader, bufferSubData, "glBufferSubData", error) && Take(loader, clear, "glClear", error) &&
            Take(loader, clearColor, "glClearColor", error) &&
            Take(loader, clearDepthf, "glClearDepthf", error) &&
            Take(loader, compileShader, "glCompileShader", error) &&

@@ -24,6 +24,7 @@ struct GlesApi
     PFNGLBINDVERTEXARRAYPROC bindVertexArray = nullptr;
     PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate = nullptr;
     PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC bufferSubData = nullptr;
     PFNGLCLEARPROC clear = nullptr;
     PFNGLCLEARCOLORPROC clearColor = nullptr;
     PFNGLCLEARDEPTHFPROC clearDepthf = nullptr;

@@ -20,6 +20,9 @@ namespace
 {
 constexpr size_t kKinds = 6;
 constexpr GLsizei kInstanceStride = sizeof(MeshInstanceData);
+// What each ring's buffers hold before a frame asks for more: about 560 instances, 1,800 quad corners.
+constexpr size_t kInitialInstanceBytes = 64 * 1024;
+constexpr size_t kInitialSpriteBytes = 64 * 1024;
 
 const void* Offset(size_t bytes)
 {
@@ -95,13 +98,12 @@ bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fo
     m_SpriteAtlas = m_SpriteProgram.Uniform(m_Gl, "u_Atlas");
     m_SpritePicture = m_SpriteProgram.Uniform(m_Gl, "u_Picture");
 
-    m_Gl.genBuffers(1, &m_InstanceBuffer);
     if (!BuildMeshes(error))
     {
         Release();
         return false;
     }
-    BuildSpriteBuffer();
+    BuildStreams();
     UploadAtlas();
     if (GLenum problem = m_Gl.getError(); problem != GL_NO_ERROR)
     {
@@ -159,22 +161,30 @@ bool GlesDrawer::BuildMeshes(std::string& error)
     return true;
 }
 
-void GlesDrawer::BuildSpriteBuffer()
+void GlesDrawer::BuildStreams()
 {
-    m_Gl.genVertexArrays(1, &m_SpriteArray);
-    m_Gl.bindVertexArray(m_SpriteArray);
-    m_Gl.genBuffers(1, &m_SpriteBuffer);
-    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteBuffer);
+    m_InstanceRing.Create(m_Gl, kInitialInstanceBytes);
+    m_SpriteRing.Create(m_Gl, kInitialSpriteBytes);
+    // The sprite layout is the same in every buffer of the ring: one vertex array each, made once. The
+    // meshes' vertex arrays point their instance attributes at the frame's buffer as they draw.
     const GLsizei stride = sizeof(SpriteVertex);
-    m_Gl.enableVertexAttribArray(shaders::kPosition);
-    m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                             Offset(offsetof(SpriteVertex, x)));
-    m_Gl.enableVertexAttribArray(shaders::kUv);
-    m_Gl.vertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SpriteVertex, u)));
-    m_Gl.enableVertexAttribArray(shaders::kColor);
-    m_Gl.vertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                             Offset(offsetof(SpriteVertex, r)));
+    for (size_t i = 0; i < BufferRing::kBuffers; ++i)
+    {
+        m_Gl.genVertexArrays(1, &m_SpriteArrays[i]);
+        m_Gl.bindVertexArray(m_SpriteArrays[i]);
+        m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteRing.Buffer(i));
+        m_Gl.enableVertexAttribArray(shaders::kPosition);
+        m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                                 Offset(offsetof(SpriteVertex, x)));
+        m_Gl.enableVertexAttribArray(shaders::kUv);
+        m_Gl.vertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                                 Offset(offsetof(SpriteVertex, u)));
+        m_Gl.enableVertexAttribArray(shaders::kColor);
+        m_Gl.vertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                                 Offset(offsetof(SpriteVertex, r)));
+    }
     m_Gl.bindVertexArray(0);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void GlesDrawer::UploadAtlas()
@@ -209,15 +219,14 @@ void GlesDrawer::Release()
             m_Gl.deleteBuffers(1, &gpu.indices);
         gpu = GpuMesh{};
     }
-    for (GLuint* buffer : {&m_InstanceBuffer, &m_SpriteBuffer})
+    for (GLuint& array : m_SpriteArrays)
     {
-        if (*buffer)
-            m_Gl.deleteBuffers(1, buffer);
-        *buffer = 0;
+        if (array)
+            m_Gl.deleteVertexArrays(1, &array);
+        array = 0;
     }
-    if (m_SpriteArray)
-        m_Gl.deleteVertexArrays(1, &m_SpriteArray);
-    m_SpriteArray = 0;
+    m_InstanceRing.Release(m_Gl);
+    m_SpriteRing.Release(m_Gl);
     m_Pictures.Release(m_Gl);
     if (m_AtlasTexture)
         m_Gl.deleteTextures(1, &m_AtlasTexture);
@@ -241,18 +250,180 @@ void GlesDrawer::Draw(World& world)
         return;
     const Camera* camera = Camera::Main(world);
     m_List.Collect(world, camera);
+    Gather(world, camera);
+    Upload();
     BeginFrame(camera);
-    if (camera)
-    {
-        const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
-        DrawOpaque(viewProjection);
-        DrawBlended(*camera, viewProjection);
-        DrawWorldCanvases(viewProjection);
-    }
-    DrawScreenUi(world);
+    DrawSteps();
     m_Stats.opaqueMeshes = static_cast<int>(m_List.Opaque().size());
     m_Stats.transparentMeshes = static_cast<int>(m_List.Transparent().size());
     m_Stats.particles = camera ? static_cast<int>(m_List.Particles().size()) : 0;
+}
+
+// ---- Gathering
+// -------------------------------------------------------------------------------------------------
+
+void GlesDrawer::Gather(World& world, const Camera* camera)
+{
+    m_Instances.clear();
+    m_Sprites.clear();
+    m_Batches.clear();
+    m_SpriteRuns.clear();
+    m_Steps.clear();
+    m_OpenRun = SpriteRun{0, false, 0, 0};
+    m_StepRuns = 0;
+    if (camera)
+    {
+        m_ViewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+        GatherOpaque();
+        GatherBlended(*camera);
+        GatherWorldCanvases();
+    }
+    GatherScreenUi(world);
+}
+
+size_t GlesDrawer::AddInstances(const std::vector<MeshDraw>& draws)
+{
+    const size_t base = m_Instances.size();
+    for (const MeshDraw& d : draws)
+        m_Instances.push_back(d.instance);
+    return base;
+}
+
+void GlesDrawer::AddMeshRuns(Pass pass, const std::vector<MeshDraw>& draws, size_t first, size_t end,
+                             size_t base)
+{
+    // Runs of the same mesh and winding share one instanced draw; instances draw in order, so blended runs
+    // keep their back-to-front order.
+    const size_t firstBatch = m_Batches.size();
+    while (first < end)
+    {
+        size_t next = first + 1;
+        while (next < end && draws[next].kind == draws[first].kind &&
+               draws[next].mirrored == draws[first].mirrored)
+            ++next;
+        m_Batches.push_back({draws[first].kind, draws[first].mirrored, base + first, next - first});
+        first = next;
+    }
+    if (m_Batches.size() > firstBatch)
+        m_Steps.push_back({pass, firstBatch, m_Batches.size()});
+}
+
+void GlesDrawer::GatherOpaque()
+{
+    const std::vector<MeshDraw>& draws = m_List.Opaque();
+    AddMeshRuns(Pass::OpaqueMeshes, draws, 0, draws.size(), AddInstances(draws));
+}
+
+void GlesDrawer::GatherBlended(const Camera& camera)
+{
+    // Transparent meshes, particle effects and world labels interleave farthest first, so each blends over
+    // what lies behind it whatever kind that is.
+    const std::vector<MeshDraw>& meshes = m_List.Transparent();
+    m_Blended.clear();
+    for (size_t i = 0; i < meshes.size(); ++i)
+        m_Blended.push_back({meshes[i].depth, BlendedKind::Mesh, i});
+    for (size_t i = 0; i < m_List.ParticleGroups().size(); ++i)
+        m_Blended.push_back({m_List.ParticleGroups()[i].depth, BlendedKind::Particles, i});
+    for (size_t i = 0; i < m_List.WorldLabels().size(); ++i)
+        m_Blended.push_back({m_List.DepthOf(m_List.WorldLabels()[i].position), BlendedKind::Label, i});
+    if (m_Blended.empty())
+        return;
+    // Stable: the meshes come sorted already and keep their order among themselves.
+    std::stable_sort(m_Blended.begin(), m_Blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+    const size_t base = AddInstances(meshes);
+
+    const Transform& view = camera.GetTransform();
+    const Vector3 right = view.Right(), up = view.Up();
+    for (size_t k = 0; k < m_Blended.size();)
+    {
+        size_t next = k;
+        if (m_Blended[k].kind == BlendedKind::Mesh)
+        {
+            // The meshes' entries keep their order, so a stretch of them is a stretch of their instances.
+            while (next < m_Blended.size() && m_Blended[next].kind == BlendedKind::Mesh)
+                ++next;
+            AddMeshRuns(Pass::BlendedMeshes, meshes, m_Blended[k].index, m_Blended[next - 1].index + 1, base);
+        }
+        else
+        {
+            for (; next < m_Blended.size() && m_Blended[next].kind != BlendedKind::Mesh; ++next)
+            {
+                if (m_Blended[next].kind == BlendedKind::Particles)
+                    AddParticles(m_List.ParticleGroups()[m_Blended[next].index], right, up);
+                else
+                    AddWorldLabel(m_List.WorldLabels()[m_Blended[next].index], right, up);
+            }
+            EndSprites(Pass::BlendedSprites);
+        }
+        k = next;
+    }
+}
+
+void GlesDrawer::GatherWorldCanvases()
+{
+    for (const UiDrawItem& item : m_List.UiItems())
+        if (!item.screenSpace)
+            AddUiItem(item);
+    EndSprites(Pass::WorldCanvases);
+}
+
+void GlesDrawer::GatherScreenUi(World& world)
+{
+    for (const UiDrawItem& item : m_List.UiItems())
+        if (item.screenSpace)
+            AddUiItem(item);
+    m_Stats.uiItems = static_cast<int>(m_List.UiItems().size());
+    m_ScreenProjection = ScreenProjection(ScreenSizeOf(world));
+    EndSprites(Pass::ScreenUi);
+}
+
+void GlesDrawer::UseTexture(GLuint texture, bool picture)
+{
+    if (m_OpenRun.texture == texture && m_OpenRun.picture == picture)
+        return;
+    CloseRun();
+    m_OpenRun = SpriteRun{texture, picture, m_Sprites.size(), 0};
+}
+
+void GlesDrawer::CloseRun()
+{
+    const size_t count = m_Sprites.size() - m_OpenRun.first;
+    if (count == 0)
+        return;
+    if (m_SpriteRuns.size() > m_StepRuns)
+    {
+        // Back on the texture of the step's last run with nothing between: one draw still does.
+        SpriteRun& last = m_SpriteRuns.back();
+        if (last.texture == m_OpenRun.texture && last.picture == m_OpenRun.picture &&
+            last.first + last.count == m_OpenRun.first)
+        {
+            last.count += count;
+            m_OpenRun.first = m_Sprites.size();
+            return;
+        }
+    }
+    m_SpriteRuns.push_back({m_OpenRun.texture, m_OpenRun.picture, m_OpenRun.first, count});
+    m_OpenRun.first = m_Sprites.size();
+}
+
+void GlesDrawer::EndSprites(Pass pass)
+{
+    CloseRun();
+    if (m_SpriteRuns.size() > m_StepRuns)
+        m_Steps.push_back({pass, m_StepRuns, m_SpriteRuns.size()});
+    m_StepRuns = m_SpriteRuns.size();
+    // Every step's quads start out on the atlas.
+    m_OpenRun = SpriteRun{0, false, m_Sprites.size(), 0};
+}
+
+// ---- Drawing
+// ---------------------------------------------------------------------------------------------------
+
+void GlesDrawer::Upload()
+{
+    m_InstanceRing.Upload(m_Gl, m_Instances.data(), m_Instances.size() * sizeof(MeshInstanceData));
+    m_SpriteRing.Upload(m_Gl, m_Sprites.data(), m_Sprites.size() * sizeof(SpriteVertex));
 }
 
 void GlesDrawer::BeginFrame(const Camera* camera)
@@ -273,114 +444,87 @@ void GlesDrawer::BeginFrame(const Camera* camera)
     m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlesDrawer::UploadInstances(const std::vector<MeshDraw>& draws)
+void GlesDrawer::DrawSteps()
 {
-    m_Instances.clear();
-    for (const MeshDraw& d : draws)
-        m_Instances.push_back(d.instance);
-    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(MeshInstanceData)),
-                    m_Instances.data(), GL_STREAM_DRAW);
+    m_MeshUniformsSet = false;
+    for (const DrawStep& step : m_Steps)
+    {
+        switch (step.pass)
+        {
+        case Pass::OpaqueMeshes:
+            m_Gl.depthMask(GL_TRUE);
+            m_Gl.disable(GL_BLEND);
+            DrawMeshes(step);
+            break;
+        case Pass::BlendedMeshes:
+            // Blended things are depth-tested against the opaque meshes and hide nothing themselves.
+            m_Gl.enable(GL_BLEND);
+            m_Gl.enable(GL_DEPTH_TEST);
+            m_Gl.depthMask(GL_FALSE);
+            DrawMeshes(step);
+            break;
+        case Pass::BlendedSprites:
+        case Pass::WorldCanvases:
+            m_Gl.enable(GL_BLEND);
+            m_Gl.enable(GL_DEPTH_TEST);
+            m_Gl.depthMask(GL_FALSE);
+            DrawSprites(step, m_ViewProjection);
+            break;
+        case Pass::ScreenUi:
+            m_Gl.enable(GL_BLEND);
+            m_Gl.disable(GL_DEPTH_TEST);
+            m_Gl.depthMask(GL_FALSE);
+            DrawSprites(step, m_ScreenProjection);
+            break;
+        }
+    }
 }
 
-void GlesDrawer::UseMeshProgram(const Matrix4x4& viewProjection)
+void GlesDrawer::UseMeshProgram()
 {
     m_Gl.useProgram(m_MeshProgram.Id());
-    m_Gl.uniformMatrix4fv(m_MeshViewProjection, 1, GL_FALSE, viewProjection.m.data());
+    m_Gl.enable(GL_CULL_FACE);
+    if (m_MeshUniformsSet)
+        return; // a program keeps its uniforms
+    m_Gl.uniformMatrix4fv(m_MeshViewProjection, 1, GL_FALSE, m_ViewProjection.m.data());
     const Vector3 toLight = Normalised(kToLight, Vector3::Up());
     m_Gl.uniform3f(m_MeshToLight, toLight.x, toLight.y, toLight.z);
     m_Gl.uniform1f(m_MeshAmbient, kAmbient);
-    m_Gl.enable(GL_CULL_FACE);
+    m_MeshUniformsSet = true;
 }
 
-void GlesDrawer::DrawRuns(const std::vector<MeshDraw>& draws, size_t first, size_t end)
+void GlesDrawer::DrawMeshes(const DrawStep& step)
 {
-    // Runs of the same mesh and winding share one instanced draw; instances draw in order, so blended runs
-    // keep their back-to-front order.
-    while (first < end)
+    UseMeshProgram();
+    // Instance attributes are read from the buffer bound when they are pointed.
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceRing.Current());
+    bool mirrored = false; // the frame starts, and every step ends, winding clockwise
+    GLuint boundArray = 0;
+    for (size_t b = step.first; b < step.end; ++b)
     {
-        size_t next = first + 1;
-        while (next < end && draws[next].kind == draws[first].kind &&
-               draws[next].mirrored == draws[first].mirrored)
-            ++next;
-        m_Gl.frontFace(draws[first].mirrored ? GL_CCW : GL_CW);
-        DrawBatch(draws[first].kind, first, next - first);
-        first = next;
+        const MeshBatch& batch = m_Batches[b];
+        if (batch.mirrored != mirrored)
+        {
+            mirrored = batch.mirrored;
+            m_Gl.frontFace(mirrored ? GL_CCW : GL_CW);
+        }
+        DrawBatch(batch, boundArray);
     }
-    m_Gl.frontFace(GL_CW);
+    if (mirrored)
+        m_Gl.frontFace(GL_CW);
     m_Gl.bindVertexArray(0);
 }
 
-void GlesDrawer::DrawOpaque(const Matrix4x4& viewProjection)
+void GlesDrawer::DrawBatch(const MeshBatch& batch, GLuint& boundArray)
 {
-    const std::vector<MeshDraw>& draws = m_List.Opaque();
-    if (draws.empty())
-        return;
-    UploadInstances(draws);
-    UseMeshProgram(viewProjection);
-    m_Gl.depthMask(GL_TRUE);
-    m_Gl.disable(GL_BLEND);
-    DrawRuns(draws, 0, draws.size());
-}
-
-void GlesDrawer::DrawBlended(const Camera& camera, const Matrix4x4& viewProjection)
-{
-    // Transparent meshes, particle effects and world labels interleave farthest first, so each blends over
-    // what lies behind it whatever kind that is.
-    const std::vector<MeshDraw>& meshes = m_List.Transparent();
-    m_Blended.clear();
-    for (size_t i = 0; i < meshes.size(); ++i)
-        m_Blended.push_back({meshes[i].depth, BlendedKind::Mesh, i});
-    for (size_t i = 0; i < m_List.ParticleGroups().size(); ++i)
-        m_Blended.push_back({m_List.ParticleGroups()[i].depth, BlendedKind::Particles, i});
-    for (size_t i = 0; i < m_List.WorldLabels().size(); ++i)
-        m_Blended.push_back({m_List.DepthOf(m_List.WorldLabels()[i].position), BlendedKind::Label, i});
-    if (m_Blended.empty())
-        return;
-    // Stable: the meshes come sorted already and keep their order among themselves.
-    std::stable_sort(m_Blended.begin(), m_Blended.end(),
-                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
-    if (!meshes.empty())
-        UploadInstances(meshes);
-    m_Gl.enable(GL_BLEND);
-    m_Gl.enable(GL_DEPTH_TEST);
-    m_Gl.depthMask(GL_FALSE);
-
-    const Transform& view = camera.GetTransform();
-    const Vector3 right = view.Right(), up = view.Up();
-    for (size_t k = 0; k < m_Blended.size();)
+    const GpuMesh& gpu = m_Meshes[static_cast<size_t>(batch.kind)];
+    if (boundArray != gpu.vertexArray)
     {
-        size_t next = k;
-        if (m_Blended[k].kind == BlendedKind::Mesh)
-        {
-            // The meshes' entries keep their order, so a stretch of them is a stretch of the instance buffer.
-            while (next < m_Blended.size() && m_Blended[next].kind == BlendedKind::Mesh)
-                ++next;
-            UseMeshProgram(viewProjection);
-            DrawRuns(meshes, m_Blended[k].index, m_Blended[next - 1].index + 1);
-        }
-        else
-        {
-            for (; next < m_Blended.size() && m_Blended[next].kind != BlendedKind::Mesh; ++next)
-            {
-                if (m_Blended[next].kind == BlendedKind::Particles)
-                    AddParticles(m_List.ParticleGroups()[m_Blended[next].index], right, up);
-                else
-                    AddWorldLabel(m_List.WorldLabels()[m_Blended[next].index], right, up);
-            }
-            m_Gl.disable(GL_CULL_FACE);
-            FlushSprites(viewProjection);
-        }
-        k = next;
+        m_Gl.bindVertexArray(gpu.vertexArray);
+        boundArray = gpu.vertexArray;
     }
-}
-
-void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
-{
-    const GpuMesh& gpu = m_Meshes[static_cast<size_t>(kind)];
-    m_Gl.bindVertexArray(gpu.vertexArray);
-    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    const size_t base = first * sizeof(MeshInstanceData);
+    // OpenGL ES 3.0 has no base instance: the batch's instances are reached by pointing past those before.
+    const size_t base = batch.first * sizeof(MeshInstanceData);
     for (unsigned c = 0; c < 4; ++c)
         m_Gl.vertexAttribPointer(shaders::kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                                  Offset(base + offsetof(MeshInstanceData, model) + c * 4 * sizeof(float)));
@@ -391,9 +535,31 @@ void GlesDrawer::DrawBatch(PrimitiveKind kind, size_t first, size_t count)
     m_Gl.vertexAttribPointer(shaders::kInstanceColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                              Offset(base + offsetof(MeshInstanceData, color)));
     m_Gl.drawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, Offset(0),
-                               static_cast<GLsizei>(count));
+                               static_cast<GLsizei>(batch.count));
     ++m_Stats.drawCalls;
 }
+
+void GlesDrawer::DrawSprites(const DrawStep& step, const Matrix4x4& transform)
+{
+    m_Gl.disable(GL_CULL_FACE);
+    m_Gl.useProgram(m_SpriteProgram.Id());
+    m_Gl.uniformMatrix4fv(m_SpriteTransform, 1, GL_FALSE, transform.m.data());
+    m_Gl.activeTexture(GL_TEXTURE0);
+    m_Gl.uniform1i(m_SpriteAtlas, 0);
+    m_Gl.bindVertexArray(m_SpriteArrays[m_SpriteRing.CurrentIndex()]);
+    for (size_t r = step.first; r < step.end; ++r)
+    {
+        const SpriteRun& run = m_SpriteRuns[r];
+        m_Gl.bindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m_AtlasTexture);
+        m_Gl.uniform1f(m_SpritePicture, run.picture ? 1.0f : 0.0f);
+        m_Gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++m_Stats.drawCalls;
+    }
+    m_Gl.bindVertexArray(0);
+}
+
+// ---- Quads
+// -----------------------------------------------------------------------------------------------------
 
 void GlesDrawer::AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up)
 {
@@ -420,80 +586,6 @@ void GlesDrawer::AddWorldLabel(const UiWorldLabel& label, Vector3 right, Vector3
     AddTextOnAxes(label.label->Text(), em, label.label->Alignment(), label.position, right * label.scale.x,
                   up * label.scale.y, 0.0f, 0.0f, label.color, OutlineOf(*label.label, 0.1f, label.color.a));
 }
-
-void GlesDrawer::DrawWorldCanvases(const Matrix4x4& viewProjection)
-{
-    for (const UiDrawItem& item : m_List.UiItems())
-        if (!item.screenSpace)
-            AddUiItem(item);
-    if (m_Sprites.empty())
-        return;
-    m_Gl.disable(GL_CULL_FACE);
-    m_Gl.enable(GL_DEPTH_TEST);
-    m_Gl.depthMask(GL_FALSE);
-    m_Gl.enable(GL_BLEND);
-    FlushSprites(viewProjection);
-}
-
-void GlesDrawer::DrawScreenUi(World& world)
-{
-    for (const UiDrawItem& item : m_List.UiItems())
-        if (item.screenSpace)
-            AddUiItem(item);
-    m_Stats.uiItems = static_cast<int>(m_List.UiItems().size());
-    if (m_Sprites.empty())
-        return;
-    m_Gl.disable(GL_CULL_FACE);
-    m_Gl.disable(GL_DEPTH_TEST);
-    m_Gl.depthMask(GL_FALSE);
-    m_Gl.enable(GL_BLEND);
-    FlushSprites(ScreenProjection(ScreenSizeOf(world)));
-}
-
-void GlesDrawer::FlushSprites(const Matrix4x4& transform)
-{
-    m_Gl.useProgram(m_SpriteProgram.Id());
-    m_Gl.uniformMatrix4fv(m_SpriteTransform, 1, GL_FALSE, transform.m.data());
-    m_Gl.activeTexture(GL_TEXTURE0);
-    m_Gl.uniform1i(m_SpriteAtlas, 0);
-    m_Gl.bindVertexArray(m_SpriteArray);
-    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_SpriteBuffer);
-    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Sprites.size() * sizeof(SpriteVertex)),
-                    m_Sprites.data(), GL_STREAM_DRAW);
-    if (m_SpriteRuns.empty() || m_SpriteRuns.front().first > 0)
-        m_SpriteRuns.insert(m_SpriteRuns.begin(), SpriteRun{0, false, 0});
-    for (size_t i = 0; i < m_SpriteRuns.size(); ++i)
-    {
-        const SpriteRun& run = m_SpriteRuns[i];
-        const size_t end = i + 1 < m_SpriteRuns.size() ? m_SpriteRuns[i + 1].first : m_Sprites.size();
-        if (end <= run.first)
-            continue;
-        m_Gl.bindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m_AtlasTexture);
-        m_Gl.uniform1f(m_SpritePicture, run.picture ? 1.0f : 0.0f);
-        m_Gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(end - run.first));
-        ++m_Stats.drawCalls;
-    }
-    m_Gl.bindVertexArray(0);
-    m_Sprites.clear();
-    m_SpriteRuns.clear();
-}
-
-void GlesDrawer::UseTexture(GLuint texture, bool picture)
-{
-    const bool current = m_SpriteRuns.empty() ? texture == 0 && !picture
-                                              : m_SpriteRuns.back().texture == texture &&
-                                                    m_SpriteRuns.back().picture == picture;
-    if (current)
-        return;
-    if (!m_SpriteRuns.empty() && m_SpriteRuns.back().first == m_Sprites.size())
-        m_SpriteRuns.pop_back(); // nothing was drawn with the last one
-    if (m_SpriteRuns.empty() && m_Sprites.empty() && texture == 0 && !picture)
-        return;
-    m_SpriteRuns.push_back({texture, picture, m_Sprites.size()});
-}
-
-// ---- Quads
-// -----------------------------------------------------------------------------------------------------
 
 void GlesDrawer::AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color)
 {

@@ -11,6 +11,12 @@
 // 5. screen canvases' images and labels in the UI's draw order, over everything.
 // Fracture pieces are box mesh renderers and are drawn with the rest.
 //
+// A frame goes in two halves. First it gathers: every pass adds its mesh instances and its quads (particles,
+// labels, UI) to one array per kind and records the batches it would draw as ranges of them. Then it draws:
+// each kind is uploaded once, into the next buffer of a ring kept from frame to frame (BufferRing), and the
+// recorded steps replay in order, each batch drawing its range. The primitive meshes are uploaded once, at
+// Initialise.
+//
 // Life cycle: construct, then Initialise with the GL context current (the front-end's loader gives the
 // functions); every call after that needs the same context current, the destructor too. As an engine system
 // it draws at the frame's render step (add it with engine.AddSystem after the engine's other systems); tests
@@ -18,6 +24,7 @@
 #pragma once
 
 #include "platform/camera/Matrix4x4.h"
+#include "platform/gles/BufferRing.h"
 #include "platform/gles/FontAtlas.h"
 #include "platform/gles/GlesApi.h"
 #include "platform/gles/PixelImage.h"
@@ -101,22 +108,63 @@ private:
         float r, g, b, a;
     };
 
+    // What the drawing half of a frame does, in order: one step per pass (or per stretch of the blended
+    // pass), each a range of mesh batches or of sprite runs.
+    enum class Pass
+    {
+        OpaqueMeshes,
+        BlendedMeshes,
+        BlendedSprites,
+        WorldCanvases,
+        ScreenUi
+    };
+    struct DrawStep
+    {
+        Pass pass;
+        size_t first, end; // into m_Batches for meshes, into m_SpriteRuns for sprites
+    };
+    // One instanced draw: instances [first, first + count) of the frame's instance buffer.
+    struct MeshBatch
+    {
+        PrimitiveKind kind;
+        bool mirrored;
+        size_t first, count;
+    };
+    // Quads that sample one texture: vertices [first, first + count) of the frame's sprite buffer.
+    struct SpriteRun
+    {
+        GLuint texture; // 0: the atlas
+        bool picture;
+        size_t first, count;
+    };
+
     bool BuildMeshes(std::string& error);
-    void BuildSpriteBuffer();
+    void BuildStreams();
     void UploadAtlas();
     void Release();
 
+    // Gathering: the passes, in the order they draw.
+    void Gather(World& world, const Camera* camera);
+    void GatherOpaque();
+    void GatherBlended(const Camera& camera);
+    void GatherWorldCanvases();
+    void GatherScreenUi(World& world);
+    // Adds draws' instances to the frame's and returns where they begin.
+    size_t AddInstances(const std::vector<MeshDraw>& draws);
+    // Records draws[first, end), whose instances begin at `base`, as instanced runs of one step.
+    void AddMeshRuns(Pass pass, const std::vector<MeshDraw>& draws, size_t first, size_t end, size_t base);
+    // Records the quads added since the last step as one step.
+    void EndSprites(Pass pass);
+    void CloseRun();
+
+    // Drawing.
+    void Upload();
     void BeginFrame(const Camera* camera);
-    void UploadInstances(const std::vector<MeshDraw>& draws);
-    void UseMeshProgram(const Matrix4x4& viewProjection);
-    // Draws draws[first, end) in instanced runs; their instances must be the ones uploaded last.
-    void DrawRuns(const std::vector<MeshDraw>& draws, size_t first, size_t end);
-    void DrawBatch(PrimitiveKind kind, size_t first, size_t count);
-    void DrawOpaque(const Matrix4x4& viewProjection);
-    void DrawBlended(const Camera& camera, const Matrix4x4& viewProjection);
-    void DrawWorldCanvases(const Matrix4x4& viewProjection);
-    void DrawScreenUi(World& world);
-    void FlushSprites(const Matrix4x4& transform);
+    void DrawSteps();
+    void UseMeshProgram();
+    void DrawMeshes(const DrawStep& step);
+    void DrawBatch(const MeshBatch& batch, GLuint& boundArray);
+    void DrawSprites(const DrawStep& step, const Matrix4x4& transform);
 
     void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
     // Quads from here on sample `texture` (0: the atlas), as a picture or as coverage.
@@ -154,9 +202,9 @@ private:
     GLint m_SpritePicture = -1;
 
     std::array<GpuMesh, 6> m_Meshes{}; // by PrimitiveKind
-    GLuint m_InstanceBuffer = 0;
-    GLuint m_SpriteArray = 0;
-    GLuint m_SpriteBuffer = 0;
+    BufferRing m_InstanceRing;
+    BufferRing m_SpriteRing;
+    std::array<GLuint, BufferRing::kBuffers> m_SpriteArrays{}; // one per buffer of m_SpriteRing
     GLuint m_AtlasTexture = 0;
     FontAtlas m_Font;
 
@@ -174,16 +222,18 @@ private:
     };
 
     SceneDrawList m_List;
-    std::vector<Blended> m_Blended;            // this frame's blended pass, farthest first
-    std::vector<MeshInstanceData> m_Instances; // this pass's instances, in draw order
-    std::vector<SpriteVertex> m_Sprites;       // quads waiting for FlushSprites
-    struct SpriteRun
-    {
-        GLuint texture; // 0: the atlas
-        bool picture;
-        size_t first; // its first vertex in m_Sprites
-    };
-    std::vector<SpriteRun> m_SpriteRuns; // empty: all of m_Sprites samples the atlas
+    std::vector<Blended> m_Blended; // this frame's blended pass, farthest first
+    Matrix4x4 m_ViewProjection;
+    Matrix4x4 m_ScreenProjection;
+    // The frame as gathered: its instances and quads, and the steps that draw them.
+    std::vector<MeshInstanceData> m_Instances;
+    std::vector<SpriteVertex> m_Sprites;
+    std::vector<MeshBatch> m_Batches;
+    std::vector<SpriteRun> m_SpriteRuns;
+    std::vector<DrawStep> m_Steps;
+    SpriteRun m_OpenRun{0, false, 0, 0}; // the texture quads are being added for, from its first vertex
+    size_t m_StepRuns = 0;               // the first sprite run no step holds yet
+    bool m_MeshUniformsSet = false;      // this frame's
     UiPictures m_Pictures;
     std::vector<GlyphQuad> m_Glyphs; // one label's layout, reused
     DrawStats m_Stats;
