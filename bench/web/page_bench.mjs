@@ -5,7 +5,7 @@
 // phone), with the page's WebGL draw calls made and stubbed out (to tell drawing from the rest).
 // Usage: node page_bench.mjs SITE_DIR [--runs N] [--seconds S] [--serial]
 //   --runs N      first visits for each first-frame figure (default 5)
-//   --seconds S   the longest a frame run may take (default 240): a machine that cannot play the four levels
+//   --seconds S   the longest a frame run may take (default 180): a machine that cannot play the four levels
 //                 in that time gets the figures of the frames it played, and says how far it got
 //   --serial      play the four frame runs one after the other (cleaner on a busy machine, four times longer)
 import { spawn } from "node:child_process";
@@ -20,7 +20,7 @@ const args = process.argv.slice(2);
 const site = args[0];
 const option = (name, fallback) => (args.indexOf(name) > 0 ? args[args.indexOf(name) + 1] : fallback);
 const runs = Number(option("--runs", 5));
-const seconds = Number(option("--seconds", 240));
+const seconds = Number(option("--seconds", 180));
 const serial = args.includes("--serial");
 if (!site || !fs.existsSync(path.join(site, "index.html")) || !(runs > 0) || !(seconds > 0)) {
   console.error("usage: node page_bench.mjs SITE_DIR [--runs N] [--seconds S] [--serial]   (SITE_DIR: a built site, build/web/site)");
