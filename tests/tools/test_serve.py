@@ -254,6 +254,43 @@ class CompressedCopiesTest(unittest.TestCase):
         self.assertNotIn("Traceback", self.plain.errors())
 
 
+class CompressSiteTest(unittest.TestCase):
+    """The build's copies: made for what compresses, equal to the file once decoded, never left stale."""
+
+    def test_copies_decode_to_their_file_and_none_outlive_it(self):
+        try:
+            import brotli
+        except ImportError:
+            self.skipTest("no python3-brotli")
+        spec = importlib.util.spec_from_file_location(
+            "compress_site", os.path.join(os.path.dirname(SCRIPT), "compress_site.py"))
+        compress_site = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(compress_site)
+        with tempfile.TemporaryDirectory() as site:
+            text = b"function step() { return 1; }\n" * 200
+            write(os.path.join(site, "game.js"), text)
+            write(os.path.join(site, "game.data"), os.urandom(4096))  # does not compress
+            write(os.path.join(site, "game.data.gz"), b"an old copy")
+            write(os.path.join(site, "gone.wasm.br"), b"a copy of a file that is gone")
+            write(os.path.join(site, "icons", "icon.png"), b"\0" * 4096)  # compressed already
+            compress_site.compress_folder(site)
+            names = sorted(os.path.relpath(os.path.join(f, n), site) for f, _, ns in os.walk(site) for n in ns)
+            self.assertEqual(names, ["game.data", "game.js", "game.js.br", "game.js.gz", "icons/icon.png"])
+            with open(os.path.join(site, "game.js.br"), "rb") as f:
+                self.assertEqual(brotli.decompress(f.read()), text)
+            with open(os.path.join(site, "game.js.gz"), "rb") as f:
+                first = f.read()
+            self.assertEqual(gzip.decompress(first), text)
+            # A rebuild makes the same bytes, and a changed file gets new copies.
+            compress_site.compress_folder(site)
+            with open(os.path.join(site, "game.js.gz"), "rb") as f:
+                self.assertEqual(f.read(), first)
+            write(os.path.join(site, "game.js"), text + b"// more")
+            compress_site.compress_folder(site)
+            with open(os.path.join(site, "game.js.gz"), "rb") as f:
+                self.assertEqual(gzip.decompress(f.read()), text + b"// more")
+
+
 class ChooseCodingTest(unittest.TestCase):
     def test_weights_decide_then_our_order(self):
         for header, available, expected in [
