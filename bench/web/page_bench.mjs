@@ -104,8 +104,8 @@ async function openPage(browser, rate, address, initScript) {
 
 // ---- Every animation frame of levels 0-3. Runs in the page before its own scripts: times each animation
 // frame callback (the game's steps and its drawing), and after it, outside the time, reads the page status
-// to say what happened on that frame. A door blast and the vault's detonations are told by the vibration
-// the game asks for with them (door 120 ms, vault 90 ms).
+// to say what happened on that frame. A door blast, the vault's detonations and a loss of sticks are told
+// by the vibration the game asks for with them (their lengths are read from tools/content/sounds.py).
 function recorder({ stubDraws }) {
   if (stubDraws)
     for (const gl of [self.WebGL2RenderingContext, self.WebGLRenderingContext])
@@ -137,13 +137,19 @@ function recorder({ stubDraws }) {
   });
 }
 
-const LABELS = ["first frames", "level load", "door blast", "vault chain", "other"];
+const LABELS = ["first frames", "level load", "door blast", "vault chain", "stick loss", "other"];
+// The vibrations as the content's generator sets them.
+const buzzOf = Object.fromEntries([...fs.readFileSync(path.join(repo, "tools/content/sounds.py"), "utf8")
+  .matchAll(/^(\w+)_VIBRATE_MS = (\d+)/gm)].map((m) => [m[1], Number(m[2])]));
+if (!(buzzOf.DOOR && buzzOf.VAULT && buzzOf.LOSS))
+  throw new Error("tools/content/sounds.py no longer sets DOOR_, VAULT_ and LOSS_VIBRATE_MS: update the labels here");
 function label(frame, firstAt) {
   const [start, , , , loaded, buzzes] = frame;
   const buzzed = buzzes ? buzzes.split(",").map(Number) : [];
   if (loaded) return "level load";
-  if (buzzed.includes(120)) return "door blast";
-  if (buzzed.includes(90)) return "vault chain";
+  if (buzzed.includes(buzzOf.DOOR)) return "door blast";
+  if (buzzed.includes(buzzOf.VAULT)) return "vault chain";
+  if (buzzed.includes(buzzOf.LOSS)) return "stick loss";
   if (start - firstAt < 2000) return "first frames";
   return "other";
 }
