@@ -24,6 +24,7 @@ base=(
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
 web=(emscripten nodejs node-acorn chromium fonts-dejavu-core dpkg-dev python3-fonttools python3-pil)
+web+=(binaryen python3-brotli) # wasm-opt for the page's size; Brotli for the copies tools/serve-web.sh sends
 browsers=(firefox-esr webkit2gtk-driver xvfb pulseaudio fonts-dejavu-core)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Makes the game's sounds (content/audio/*.ogg) from nothing but sox's synthesiser: blips, chimes, buzzes,
 # noise bursts and pitch sweeps with envelopes. Every file is mono, 22050 Hz, peaking at -3 dBFS or lower.
+# Vorbis quality 1 (about 25 kbit/s here) for the sustained sounds; the short ones built on a sharp attack
+# (clicks, blips, shots, hits, the fuse's crackle) keep quality 4, where a lower one smears the attack and
+# lifts the peak, and saves next to nothing: their files are mostly the codec's headers.
 # Usage: tools/make_sounds.sh [--stats]   (--stats also prints each file's length, peak and RMS level)
 # Needs sox (tools/install-deps.sh tools).
 set -euo pipefail
@@ -41,56 +44,58 @@ mix() {
     sx -m "${inputs[@]}" "$work/$name.wav"
   fi
 }
-# Writes the final clip, normalised to PEAK dBFS: finish NAME PIECE PEAK
+sustained=1
+sharp=4
+# Writes the final clip, normalised to PEAK dBFS, at a Vorbis QUALITY: finish NAME PIECE PEAK QUALITY
 finish() {
-  sx "$work/$2.wav" -C 4 "$out/$1.ogg" norm "$3"
+  sx "$work/$2.wav" -C "$4" "$out/$1.ogg" norm "$3"
 }
 
 # ---- Pickups: a bright square blip sweeping up; the stack's is a double blip ------------------------------
 tone pickup 0.09 square 1150:1900 -- fade q 0.004 0.09 0.05 lowpass 6000
-finish Pickup pickup -6
+finish Pickup pickup -6 "$sharp"
 tone stackA 0.07 square 1000:1500 -- fade q 0.003 0.07 0.03 lowpass 6000
 tone stackB 0.12 square 1500:2300 -- fade q 0.003 0.12 0.07 lowpass 6000
 mix stack stackA stackB@0.07
-finish PickupStack stack -5
+finish PickupStack stack -5 "$sharp"
 
 # ---- Gates: a rising three-note chime for a good gate, a falling dull tone for a bad one ------------------
 tone gc1 0.45 sine 1047 sine 2094 -- remix 1,2 fade q 0.005 0.45 0.4
 tone gc2 0.45 sine 1319 sine 2638 -- remix 1,2 fade q 0.005 0.45 0.4
 tone gc3 0.6 sine 1568 sine 3136 -- remix 1,2 fade q 0.005 0.6 0.55
 mix gateGood gc1 gc2@0.07 gc3@0.14
-finish GateGood gateGood -4
+finish GateGood gateGood -4 "$sustained"
 tone gb1 0.4 square 330:190 -- lowpass 700 fade q 0.01 0.4 0.3
 tone gb2 0.4 sine 165:95 -- fade q 0.01 0.4 0.3
 mix gateBad gb1 gb2
-finish GateBad gateBad -4
+finish GateBad gateBad -4 "$sustained"
 
 # ---- Losses: a low buzz whenever sticks are lost ---------------------------------------------------------
 tone buzz 0.26 sawtooth 140 sawtooth 147 -- remix 1,2 lowpass 1400 tremolo 28 60 fade q 0.005 0.26 0.1
-finish StickLoss buzz -6
+finish StickLoss buzz -6 "$sustained"
 
 # ---- Hazards: the mine's thud, a bullet's hit and the guard's shot ---------------------------------------
 tone mineNoise 0.55 brownnoise -- lowpass 500 fade q 0.002 0.55 0.5
 tone mineBoom 0.55 sine 110:38 -- fade q 0.002 0.55 0.5
 mix mine mineNoise mineBoom
-finish MineThud mine -3
+finish MineThud mine -3 "$sustained"
 tone hitNoise 0.16 pinknoise -- lowpass 1300 fade q 0.002 0.16 0.14
 tone hitBody 0.16 sine 230:90 -- fade q 0.002 0.16 0.14
 mix hit hitNoise hitBody
-finish BulletHit hit -5
+finish BulletHit hit -5 "$sharp"
 tone shot 0.2 whitenoise -- highpass 700 lowpass 5000 fade q 0.001 0.2 0.18
-finish GunShot shot -7
+finish GunShot shot -7 "$sharp"
 
 # ---- The thrown stick's fuse: a short crackling hiss while it flies (the door's blast covers its tail) ----
 tone fuse 0.5 whitenoise -- highpass 3500 tremolo 17 55 fade q 0.01 0.5 0.2
-finish FuseHiss fuse -12
+finish FuseHiss fuse -12 "$sharp"
 
 # ---- The door's blast ------------------------------------------------------------------------------------
 tone doorNoise 1.2 brownnoise -- lowpass 900 fade q 0.003 1.2 1.1
 tone doorCrack 0.35 whitenoise -- lowpass 3500 fade q 0.001 0.35 0.33
 tone doorBoom 1.2 sine 90:28 -- fade q 0.003 1.2 1.1
 mix door doorNoise doorCrack doorBoom
-finish DoorBlast door -3
+finish DoorBlast door -3 "$sustained"
 
 # ---- The vault's chain: each blast deeper-bodied and topped by a higher note, so the chain climbs ---------
 notes=(523 659 784 988 1319)
@@ -103,7 +108,7 @@ for k in 1 2 3 4 5; do
   tone vb$k "$len" sine "$low:26" -- fade q 0.003 "$len" "$tail"
   tone vt$k 0.5 sine "${notes[$((k - 1))]}" sine "$((2 * ${notes[$((k - 1))]}))" -- remix 1,2 fade q 0.01 0.5 0.45 gain -8
   mix vault$k vn$k vb$k vt$k@0.05
-  finish "VaultBlast$k" "vault$k" -3
+  finish "VaultBlast$k" "vault$k" -3 "$sustained"
 done
 
 # ---- The end screens: a win jingle climbing to the octave, a loss sting falling away ---------------------
@@ -114,7 +119,7 @@ for i in 0 1 2 3; do
   tone wj$i "$len" square "${jn[$i]}" sine "$((2 * ${jn[$i]}))" -- remix 1,2 lowpass 4000 fade q 0.005 "$len" "$(echo "$len * 0.6" | bc -l)"
 done
 mix win wj0 wj1@0.13 wj2@0.26 wj3@0.39
-finish WinJingle win -4
+finish WinJingle win -4 "$sustained"
 ln=(392 330 262)
 for i in 0 1 2; do
   len=0.25
@@ -123,11 +128,11 @@ for i in 0 1 2; do
 done
 tone lsLow 0.7 sine 131:98 -- fade q 0.01 0.7 0.5
 mix lose ls0 ls1@0.22 ls2@0.44 lsLow@0.44
-finish LoseSting lose -4
+finish LoseSting lose -4 "$sustained"
 
 # ---- Buttons ---------------------------------------------------------------------------------------------
 tone click 0.035 square 2100 -- lowpass 5000 fade q 0.001 0.035 0.03
-finish Click click -10
+finish Click click -10 "$sharp"
 
 if [ "${1:-}" = "--stats" ]; then
   for f in "$out"/*.ogg; do
