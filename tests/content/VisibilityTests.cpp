@@ -196,9 +196,12 @@ public:
             Watch(*camera, s, runnerX);
         CheckRunnerCover(*camera);
         CheckAheadCover(*camera, runnerX);
+        CheckFinishGateGone(runnerX);
     }
 
     int watched() const { return static_cast<int>(m_Sights.size()); }
+    // What of the finish gate still stood once the runner was through it.
+    std::vector<std::string> finishGateLeft;
     int frames() const { return m_Frame; }
     std::vector<std::string> unseen;
     float worstCover = 0.0f;
@@ -249,8 +252,9 @@ private:
     static std::string Describe(const platform::SceneObject& o)
     {
         Vector3 p = o.GetTransform().Position();
-        return (o.Tag().empty() ? o.Name() : o.Tag()) + " at x " + std::to_string(static_cast<int>(p.x)) +
-               ", z " + std::to_string(p.z).substr(0, 4);
+        std::string kind = o.GetComponent<Tandrel::Quenby::GateOperation>() ? "Gate" : o.Tag();
+        return (kind.empty() ? o.Name() : kind) + " at x " + std::to_string(static_cast<int>(p.x)) + ", z " +
+               std::to_string(p.z).substr(0, 4);
     }
 
     bool InClearView(const platform::Camera& camera, Vector3 point) const
@@ -323,6 +327,21 @@ private:
         }
     }
 
+    // The vault's cameras look back across the finish line, whichever lane the runner crossed it in: once
+    // the runner has reached the line, nothing of the gate over it may stand.
+    void CheckFinishGateGone(float runnerX)
+    {
+        if (m_FinishLine && m_FinishedAt < 0 && runnerX > m_FinishLine->GetTransform().Position().x - 1.0f)
+            m_FinishedAt = m_Frame;
+        // A quarter of a second after the runner's touch, as the vault camera takes over.
+        if (m_FinishedAt < 0 || m_Frame < m_FinishedAt + 15 || !finishGateLeft.empty())
+            return;
+        for (const Cover& c : m_Covers)
+            if (c.object->ActiveInHierarchy() &&
+                c.object->GetTransform().IsChildOf(m_FinishLine->GetTransform()))
+                finishGateLeft.push_back(c.object->Name() + " at frame " + std::to_string(m_Frame));
+    }
+
     // The nearest hazard, gate or pick-up ahead that the runner has yet to reach, as a box a metre across;
     // past the last of them, the vault's first wall still standing, as the finale shows it.
     void CheckAheadCover(const platform::Camera& camera, float runnerX)
@@ -373,6 +392,7 @@ private:
     Playthrough& m_Run;
     platform::SceneObject* m_Player = nullptr;
     const platform::SceneObject* m_FinishLine = nullptr;
+    int m_FinishedAt = -1; // the frame the runner reached the finish line
     std::vector<Cover> m_Covers;
     std::vector<Sight> m_Sights;
     std::vector<const platform::SceneObject*> m_Walls; // the vault's, in order
@@ -407,6 +427,7 @@ TEST_P(Visibility, EverythingAheadIsSeenInTimeAndNothingCoversTheRunner)
         EXPECT_LE(watcher->worstCover, kMaxRunnerCover)
             << "the runner is covered at " << watcher->worstCoverAt;
         EXPECT_LE(watcher->worstAheadCover, kMaxAheadCover) << "covered: " << watcher->worstAheadCoverAt;
+        EXPECT_EQ(watcher->finishGateLeft, std::vector<std::string>{});
     }
 }
 
