@@ -5,8 +5,10 @@
 #include "game/dynamite/AnimatorEvent.h"
 #include "game/dynamite/ClaymorTrap.h"
 #include "game/dynamite/DectructibleObstacle.h"
+#include "game/dynamite/DoorFrame.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
+#include "game/dynamite/FinishGate.h"
 #include "game/dynamite/GateOperation.h"
 #include "game/dynamite/GateSign.h"
 #include "game/dynamite/LoseReason.h"
@@ -36,6 +38,8 @@ void RegisterDynamiteTypes()
     registry.Register<ShotToPlayer>("ShotToPlayer");
     registry.Register<AnimatorEvent>("AnimatorEvent");
     registry.Register<DectructibleObstacle>("DectructibleObstacle");
+    registry.Register<DoorFrame>("DoorFrame");
+    registry.Register<FinishGate>("FinishGate");
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
     registry.Register<AnimationBoom>("AnimationBoom");
     registry.Register<WinMultiplier>("WinMultiplier");

@@ -17,7 +17,7 @@ namespace
 using PinnedPoseTest = fusebolt_test::ContentRunTest;
 
 constexpr long long kPinnedFrames = 1435;
-constexpr std::uint64_t kPinnedLastPose = 0xbc88c59b94e903dbull;
+constexpr std::uint64_t kPinnedLastPose = 0xe3862161bfecda34ull;
 
 TEST_F(PinnedPoseTest, LevelZeroWithSeedOneEndsOnThePinnedPoseInEveryBuild)
 {

@@ -211,11 +211,12 @@ def start_overlay_objects():
         obj("tutorial", name="Tutorial", parent="canvas", comps=[
             stretch(), comp("UiGroup", alpha=1, interactable=True, blocksRaycasts=True)]),
         obj("tutorialSafe", parent="tutorial", comps=[stretch(), comp("CanvasSafeArea")]),
-        # Above the runner and below the counter, clear of both.
-        text("tutorialText", "tutorialSafe", (0.5, 0.66), (960, 120), (0, 0), "HOLD AND DRAG TO STEER", 54,
-             outline=6),
-        obj("tutorialHand", parent="tutorialSafe", comps=[
-            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (120, 160), (0, 0)),
+        # Just over the runner's head and under the hand: clear of the runner and of the first gates, whose
+        # numbers stand higher up on every phone, upright or on its side.
+        text("tutorialText", "tutorialSafe", (0.5, 0.46), (800, 70), (0, 0), "HOLD AND DRAG TO STEER", 54,
+             outline=6, name="Steer Hint"),
+        obj("tutorialHand", name="Steer Hand", parent="tutorialSafe", comps=[
+            ui_rect((0.5, 0.56), (0.5, 0.56), (0.5, 0.5), (90, 120), (0, 0)),
             comp("UiImage", color=[1, 1, 1, 1], sprite="hand", raycastTarget=False),
             comp("SinMovement3D", m_Axis=[160, 0, 0], m_Frequency=3, m_Amplitude=1, m_UseUnscaledDeltaTime=True)]),
         obj("playButton", name="Play Button", parent="tutorialSafe", comps=[
@@ -286,8 +287,10 @@ def vault_objects(finish_x):
                                     _dynomiteColectorController="#player/DynomiteColectorController")]))
     return [
         obj("finish", name="Finish", pos=(finish_x, 0, FINISH_Z)),
+        # The gate over the line goes once the runner is through: the vault's cameras look back across it.
         obj("finishLine", name="Finish Line", tag="Finish", parent="finish", pos=(0, 0, z),
-            comps=[trigger((1.0, 4.0, 7.0), (0, 2.0, 0))]),
+            comps=[trigger((1.0, 4.0, 7.0), (0, 2.0, 0)),
+                   comp("FinishGate", parts=["#finishPostL", "#finishPostR", "#finishBanner", "#finishText"])]),
         obj("finishStripe", parent="finishLine", pos=(0, 0.02, 0), scale=(1.0, 0.03, 5.0),
             comps=[mesh("Box", "MatFinish")]),
         # The gate fades near the camera: the finale looks down the vault through it.
@@ -454,12 +457,15 @@ def level0():
     t.gates(19, ("GatePlus", 10), ("GateDivide", 2))
     t.place(23, ("Arch", 0), name="Arch 23")
     t.place(25, ("Ramp", 0), name="Ramp 25")
-    t.place(32, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 32")
-    t.sticks(35, 0, 6)
+    # The count is checked at a door's throw zone, 9 before it: what is picked up from just before there
+    # on does not count at the door, so the approach holds none, and the sticks come after the door.
+    t.place(29.5, ("Dynomite", 0), name="Stick 29.5")
+    t.place(31, ("DynomiteStac", 1.3), ("Trap", -1.3), name="Stack and mine 31")
     t.place(44, ("Obstacle", 0), name="Door 44")
+    t.sticks(44.8, 0, 4, spacing=0.9)
     t.place(48, ("TurnLeft", 0), name="Turn left 48")
     # The turn carries the runner to the left, onto sticks; the mines wait on the other side, in view.
-    t.sticks(53, 1.5, 5)
+    t.sticks(53, 1.5, 7, spacing=1.0)
     t.place(56, ("TrapRow", -1.6), name="Mines 56")
     t.place(60.5, ("DynomiteStac", 1.5), name="Stack 60.5")
     t.place(62.5, ("GateMultiply", GATE_Z), name="Multiplier 62.5")
@@ -473,8 +479,8 @@ def level0():
     # Trimmed by shorter draws.
     t.place(98, ("DynomiteStac", 0), name="Stack 98")
     t.gates(104, "spawn:GoodGate", ("GateMinus", 10))
-    t.place(112, ("spawn:Sticks", 0), name="Sticks 112")
     t.place(120, ("Obstacle", 0), name="Door 120")
+    t.place(121, ("spawn:Sticks", 0), name="Sticks 121")
     return t
 
 
@@ -488,23 +494,26 @@ def level1():
     # The ramp keeps the runner in the lane it rode on with: the stack leads into the good gate's lane.
     t.place(29, ("Trap", 1.6), ("DynomiteStac", -1.2), name="Mine and stack 29")
     t.place(36, ("Ramp", 0), name="Ramp 36")
+    t.sticks(39.5, 0, 3, spacing=0.75)
     t.gates(42, ("GateMinus", 10), ("GatePlusBig", 20))
-    t.sticks(44, 0, 6)
     t.place(55, ("Obstacle", 0), name="Door 55")
-    t.place(60, ("PoliceMan", -2.3), name="Guard 60")
+    # Nothing to pick up between the throw and the door: the guard stands back, so that the sticks past
+    # the door come before its aim.
+    t.sticks(56, 0, 5)
+    t.place(64, ("PoliceMan", -2.3), name="Guard 64")
     t.sticks(59, 1.5, 3)
     t.place(66, ("TurnLeft", 0), name="Turn left 66")
     # The turn drops the runner in front of the division: the multiplier asks for a quick hand.
     t.gates(76, ("GateDivide", 2), ("GateMultiply", 2))
     t.rope(78)
-    t.place(98, ("spawn:Sticks", 0), name="Sticks 98")
-    t.place(104, ("spawn:Hazard", 1.5), ("spawn:Stack", -1.5), name="Hazard and stack 104")
+    t.place(98, ("spawn:Stack", 0), name="Stack 98")
     t.place(112, ("Obstacle", 0), name="Door 112")
+    t.place(114, ("spawn:Hazard", 1.5), ("spawn:Stack", -1.5), name="Hazard and stack 114")
     t.gates(118, "spawn:BadGate", "spawn:GoodGate")
     t.place(126, ("PoliceMan", 2.3), name="Guard 126")
     t.sticks(124, -1.5, 4)
     t.gates(134, ("GateMinus", 15), ("GatePlus", 15))
-    t.place(140, ("spawn:Sticks", 0), name="Sticks 140")
+    t.place(139.5, ("spawn:Stack", 0), name="Stack 139.5")
     t.place(152, ("Obstacle", 0), name="Door 152")
     t.place(157, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 157")
     return t
@@ -523,9 +532,9 @@ def level2():
     t.place(37, ("TrapRow", -1.0), name="Mines 37")
     t.sticks(33, 2.0, 3)
     t.place(41, ("TurnLeft", 0), name="Turn left 41")
+    # A bundle in front of the minus: a slip there does not end the run.
+    t.place(45, ("DynomiteStac", GATE_Z), name="Stack 45")
     t.gates(47, ("GateMinus", 5), ("GateMultiply", 2))
-    # A bundle behind the minus, before the door's throw zone: a slip there does not end the run.
-    t.place(50.5, ("DynomiteStac", GATE_Z), name="Stack 50.5")
     t.place(60, ("Obstacle", 0), name="Door 60")
     t.place(64, ("PoliceMan", -2.3), name="Guard 64")
     t.sticks(62, 1.9, 2)
@@ -534,14 +543,14 @@ def level2():
     t.gates(78, ("GateMultiply", 2), ("GateDivide3", 3))
     t.rope(81)
     # Past the rope, the sticks and the stack come before the next door's throw zone.
-    t.sticks(97, -1.5, 5)
-    t.place(104, ("spawn:Stack", 0), name="Stack 104")
+    t.sticks(97, -1.5, 5, spacing=1.1)
+    t.place(100.5, ("spawn:Stack", 0), name="Stack 100.5")
     t.place(114, ("Obstacle", 0), name="Door 114")
     t.gates(120, "spawn:GoodGate", "spawn:BadGate")
     t.place(126, ("spawn:Hazard", 0), ("spawn:Stack", 2.0), name="Hazard 126")
     t.place(134, ("PoliceMan", -2.3), name="Guard 134")
     t.sticks(132, 1.5, 4)
-    t.gates(141, ("GatePlus", 15), "spawn:BadGate")
+    t.gates(137.5, ("GatePlus", 15), "spawn:BadGate")
     t.place(150, ("Obstacle", 0), name="Door 150")
     t.place(156, ("spawn:Sticks", 0), name="Sticks 156")
     t.gates(163, "spawn:BadGate", "spawn:GoodGate")
@@ -558,7 +567,7 @@ def level3():
     t.place(27, ("TurnRight", 0), name="Turn right 27")
     t.place(33, ("TrapRow", -1.5), ("DynomiteStac", 1.5), name="Mines and stack 33")
     t.place(41, ("Ramp", 0), name="Ramp 41")
-    t.gates(48, ("GateDivide", 2), ("GateMultiply", 2))
+    t.gates(47.5, ("GateDivide", 2), ("GateMultiply", 2))
     t.place(60, ("Obstacle", 0), name="Door 60")
     t.place(66, ("PoliceMan", -2.3), name="Guard 66")
     t.sticks(64, 1.5, 4)
@@ -566,18 +575,18 @@ def level3():
     # The turn drops the runner in front of the division: only a quick hand takes the multiplier.
     t.gates(78, ("GateDivide", 2), ("GateMultiply", 2))
     t.rope(83)
-    # Past the rope, the sticks come before the next door's throw zone.
-    t.place(99, ("spawn:Sticks", 0), name="Sticks 99")
-    t.place(102, ("DynomiteStac", -1.5), name="Stack 102")
+    # Past the rope, the stacks come before the next door's throw zone.
+    t.place(99, ("spawn:Stack", 0), name="Stack 99")
+    t.place(101, ("DynomiteStac", -1.5), name="Stack 101")
     t.place(114, ("Obstacle", 0), name="Door 114")
     t.gates(120, "spawn:GoodGate", "spawn:BadGate")
     t.place(127, ("PoliceMan", -2.3), ("DynomiteStac", 1.4), name="Guard and stack 127")
     t.place(134, ("spawn:Hazard", 0), name="Hazard 134")
     t.sticks(133, 2.0, 3)
-    t.gates(141, ("GatePlus", 10), "spawn:BadGate")
+    t.gates(137.5, ("GatePlus", 10), "spawn:BadGate")
     t.place(150, ("Obstacle", 0), name="Door 150")
-    t.place(155, ("spawn:Sticks", 0), name="Sticks 155")
-    t.gates(162, "spawn:BadGate", "spawn:GoodGate")
+    t.place(153, ("spawn:Stack", 0), name="Stack 153")
+    t.gates(157.5, "spawn:BadGate", "spawn:GoodGate")
     t.place(170, ("Obstacle", 0), name="Door 170")
     t.place(176, ("spawn:Stack", 1.5), ("spawn:Hazard", -1.5), name="Stack and hazard 176")
     t.gates(184, ("GateDivide", 2), ("GatePlus", 15))

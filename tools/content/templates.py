@@ -236,7 +236,10 @@ def tpl_obstacle():
     def frame(id, pos, scale):
         return obj(id, parent="root", pos=pos, scale=scale, comps=[mesh("Box", "MatDoorFrame"), comp("DistanseFader")])
     return [
-        obj("root", comps=[comp("ImpulseSource", amplitude=0.4, rotationAmplitude=2.5, duration=0.5, frequency=12)]),
+        # The frame and the sign go with the door: nothing of it is left for the running camera to pass through.
+        obj("root", comps=[comp("ImpulseSource", amplitude=0.4, rotationAmplitude=2.5, duration=0.5, frequency=12),
+                           comp("DoorFrame", doorBox="#door/BoxVolume",
+                                parts=["#postL", "#postR", "#lintel", "#sign"])]),
         obj("door", parent="root", pos=(0, 2.0, 0), scale=(0.5, 4.0, 5.2), comps=[
             mesh("Box", "MatDoor"),
             trigger((1, 1, 1)),
@@ -294,6 +297,7 @@ def tpl_turn(tag, controller, side):
 
 
 ROPE_LENGTH = 15.0
+ROPE_FRAME_TOP = 6.4  # the beams' height
 
 
 def tpl_rope():
@@ -313,18 +317,25 @@ def tpl_rope():
             comps=[mesh("Box", "MatRope")]),
         obj("cableR", parent="root", pos=(ROPE_LENGTH / 2, 3.4, -2.4), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
             comps=[mesh("Box", "MatRope")]),
-        # The rope the runner hangs from, over the middle of the pit, held up by a beam at each end.
+        # The rope the runner hangs from, over the middle of the pit, tied to the poles. The beams across the
+        # top of the poles stand above the running camera (at 5.5), which looks down: the view passes under
+        # them, so neither crosses the runner on the way in or out.
         obj("cableC", parent="root", pos=(ROPE_LENGTH / 2, 3.1, 0), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
             comps=[mesh("Box", "MatRope")]),
-        obj("beam0", parent="root", pos=(-0.5, 3.5, 0), scale=(0.2, 0.2, 5.4), comps=[mesh("Box", "MatRope")]),
-        obj("beam1", parent="root", pos=(ROPE_LENGTH + 0.5, 3.5, 0), scale=(0.2, 0.2, 5.4),
+        obj("beam0", parent="root", pos=(-0.5, ROPE_FRAME_TOP, 0), scale=(0.2, 0.2, 5.4),
+            comps=[mesh("Box", "MatRope")]),
+        obj("beam1", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP, 0), scale=(0.2, 0.2, 5.4),
             comps=[mesh("Box", "MatRope")]),
         obj("hanger", parent="handle", pos=(0, 2.85, 0), scale=(0.08, 0.5, 0.08), comps=[mesh("Box", "MatRope")]),
-        obj("pole0", parent="root", pos=(-0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
-        obj("pole1", parent="root", pos=(-0.5, 1.8, -2.6), scale=(0.25, 1.8, 0.25), comps=[mesh("Cylinder", "MatRope")]),
-        obj("pole2", parent="root", pos=(ROPE_LENGTH + 0.5, 1.8, 2.6), scale=(0.25, 1.8, 0.25),
+        obj("pole0", parent="root", pos=(-0.5, ROPE_FRAME_TOP / 2, 2.6), scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
             comps=[mesh("Cylinder", "MatRope")]),
-        obj("pole3", parent="root", pos=(ROPE_LENGTH + 0.5, 1.8, -2.6), scale=(0.25, 1.8, 0.25),
+        obj("pole1", parent="root", pos=(-0.5, ROPE_FRAME_TOP / 2, -2.6), scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
+            comps=[mesh("Cylinder", "MatRope")]),
+        obj("pole2", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP / 2, 2.6),
+            scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
+            comps=[mesh("Cylinder", "MatRope")]),
+        obj("pole3", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP / 2, -2.6),
+            scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
             comps=[mesh("Cylinder", "MatRope")]),
         obj("water", parent="root", pos=(ROPE_LENGTH / 2, -0.6, 0), scale=(ROPE_LENGTH - 3, 0.1, 5.0),
             comps=[mesh("Box", "MatWater")]),
