@@ -13,7 +13,8 @@ namespace platform
 class AudioOutput
 {
 public:
-    explicit AudioOutput(AudioSystem& system) : m_System(system) {}
+    // The clips start decoding, one a frame, so that they are ready by the time the device opens.
+    explicit AudioOutput(AudioSystem& system) : m_System(system) { m_System.DecodeAhead(); }
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

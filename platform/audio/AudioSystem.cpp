@@ -79,8 +79,25 @@ void AudioSystem::SetDevice(AudioDevice* device)
 
 void AudioSystem::DecodeClips()
 {
+    Decode(m_Clips);
+    m_NextToDecode = m_Clips.size();
+}
+
+void AudioSystem::DecodeNextClip()
+{
+    // Clips another system of the same cache has decoded cost nothing: skip them to the next one due.
+    while (m_NextToDecode < m_Clips.size() && m_Clips[m_NextToDecode]->IsDecoded())
+        ++m_NextToDecode;
+    if (m_NextToDecode == m_Clips.size())
+        return;
+    Decode({m_Clips[m_NextToDecode]});
+    ++m_NextToDecode;
+}
+
+void AudioSystem::Decode(const std::vector<std::shared_ptr<AudioClip>>& clips)
+{
     std::vector<std::string> problems;
-    m_ClipCache.Decode(m_Clips, m_ClipFolder, problems);
+    m_ClipCache.Decode(clips, m_ClipFolder, problems);
     for (const std::string& problem : problems)
     {
         m_Problems.push_back(problem);
@@ -213,5 +230,7 @@ void AudioSystem::OnFrameEnd()
         if (v.left <= 0.0)
             v = Voice{};
     }
+    if (m_DecodeAhead)
+        DecodeNextClip();
 }
 } // namespace platform

@@ -59,6 +59,11 @@ public:
     // run never pays for decoding; a front-end that will play sound may call this early, in a quiet frame,
     // so the device's first use does not wait for it. A clip that does not decode is reported and silent.
     void DecodeClips();
+    // From now on decodes the clips not decoded yet one a frame, at the frame's end, in clip order: a
+    // front-end that will open a device later (the browser's, at the first touch) finds them ready, and no
+    // frame pays for more than one. A device opened before the last is done decodes the rest at once.
+    void DecodeAhead() { m_DecodeAhead = true; }
+    bool IsDecodingAhead() const { return m_DecodeAhead && m_NextToDecode < m_Clips.size(); }
     AudioDevice* Device() const { return m_Device; }
 
     // Starts a voice of `clip` for `source`; false when nothing started (muted, unknown clip, zero volume).
@@ -83,7 +88,8 @@ public:
     // Reports, once per name, a clip that content names but that is not there.
     void ReportMissingClip(const std::string& clip, const std::string& who);
 
-    // Once a frame, after everything that may play: one-shot voices whose clip has run out are freed.
+    // Once a frame, after everything that may play: one-shot voices whose clip has run out are freed, and
+    // the next clip is decoded while decoding ahead.
     void OnFrameEnd() override;
 
 private:
@@ -98,6 +104,8 @@ private:
     };
 
     void LoadClips(const std::filesystem::path& folder);
+    void Decode(const std::vector<std::shared_ptr<AudioClip>>& clips);
+    void DecodeNextClip();
     int PickSlot();
     void Free(int slot);
 
@@ -114,5 +122,7 @@ private:
     Random m_Random;
     std::uint64_t m_Sequence = 0;
     bool m_Muted = false;
+    bool m_DecodeAhead = false;
+    std::size_t m_NextToDecode = 0; // clips before it are decoded (or were when decoding ahead passed them)
 };
 } // namespace platform

@@ -37,9 +37,16 @@ void ClipCache::Decode(const std::vector<std::shared_ptr<AudioClip>>& clips,
         if (clip->IsDecoded())
             continue;
         std::string why;
+        ++m_Decoded;
         if (!DecodeAudioClip(*clip, why))
             problems.push_back((folder / (clip->name + ".ogg")).string() + ": " + why +
                                "; the clip plays silent");
     }
+}
+
+int ClipCache::DecodedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Decoded;
 }
 } // namespace platform

@@ -25,6 +25,8 @@ public:
     // names the files in those lines).
     void Decode(const std::vector<std::shared_ptr<AudioClip>>& clips, const std::filesystem::path& folder,
                 std::vector<std::string>& problems);
+    // How many clips this cache has decoded so far; each is decoded once, however many systems share it.
+    int DecodedCount() const;
 
 private:
     struct Entry
@@ -33,7 +35,8 @@ private:
         std::filesystem::file_time_type written;
         std::shared_ptr<AudioClip> clip;
     };
-    std::mutex m_Mutex;
+    mutable std::mutex m_Mutex;
     std::map<std::string, Entry> m_Entries;
+    int m_Decoded = 0;
 };
 } // namespace platform

@@ -32,12 +32,16 @@ void Bomb::ExplodeNow()
     m_Exploded = true;
     m_CountingDown = false;
     const Vector3 at = GetTransform().Position();
-    // Every breakable in reach is found before any breaks: breaking adds objects to the world.
+    // Every breakable in reach is found before any breaks: breaking adds objects to the world. The effects
+    // system knows them; without one the scene is walked, in the same order.
     std::vector<Ref<Breakable>> inReach;
-    for (SceneObject* root : GetWorld().RootObjects())
-        for (Breakable* b : root->GetComponentsInChildren<Breakable>())
-            if (b->DistanceTo(at) <= m_Radius)
-                inReach.emplace_back(*b);
+    if (const auto* system = GetWorld().FindService<EffectsSystem>())
+        inReach = system->BreakablesInReach(at, m_Radius);
+    else
+        for (SceneObject* root : GetWorld().RootObjects())
+            for (Breakable* b : root->GetComponentsInChildren<Breakable>())
+                if (b->DistanceTo(at) <= m_Radius)
+                    inReach.emplace_back(*b);
     for (auto& b : inReach)
         if (b)
             b->Break(at, m_Force, m_Radius);

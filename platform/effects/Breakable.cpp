@@ -1,6 +1,7 @@
 // Breakable: laying out the pieces, building them, and freeing them at a break.
 #include "platform/effects/Breakable.h"
 
+#include "platform/effects/EffectsSystem.h"
 #include "platform/effects/Fragment.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/World.h"
@@ -68,14 +69,19 @@ void Breakable::SetFragmentGrid(int x, int y, int z)
     m_FragmentsZ = std::max(1, z);
 }
 
+FractureGrid Breakable::LayOutGrid() const
+{
+    // The object's id seeds the uneven cuts: each wall breaks its own way, the same in every run.
+    return FractureGrid(BoxSize(), BoxCenter(), m_FragmentsX, m_FragmentsY, m_FragmentsZ, m_CutJitter,
+                        Object().Id());
+}
+
 void Breakable::Initialise()
 {
     if (m_Initialised)
         return;
     m_Initialised = true;
-    // The object's id seeds the uneven cuts: each wall breaks its own way, the same in every run.
-    m_Grid = FractureGrid(BoxSize(), BoxCenter(), m_FragmentsX, m_FragmentsY, m_FragmentsZ, m_CutJitter,
-                          Object().Id());
+    m_Grid = LayOutGrid();
 }
 
 void Breakable::PrebuildFragments()
@@ -85,34 +91,105 @@ void Breakable::PrebuildFragments()
         BuildFragments();
 }
 
+// ---- The pool ---------------------------------------------------------------------------------------------
+//
+// Making a piece (its object and four components) is the part of a break that can be done early: nothing
+// of it reaches the frame until the piece enters the scene. Ids, the order of objects, the waking of the
+// components and the bodies' entry into physics all happen when the piece is taken in, exactly where a
+// piece made on the spot would have them, so the pool changes what a break costs and nothing else.
+
+void Breakable::Start()
+{
+    BuildPool();
+}
+
+void Breakable::BuildPool()
+{
+    if (!m_Pool.empty() || !m_Fragments.empty())
+        return;
+    World& world = GetWorld();
+    m_PoolGrid = LayOutGrid();
+    const std::string& name = Object().Name();
+    for (int i = 0; i < m_PoolGrid.CellCount(); ++i)
+    {
+        SceneObject& piece = world.CreatePooledObject(fmt::format("{} Fragment {}", name, i));
+        m_Pool.emplace_back(MakePiece(piece, i));
+    }
+}
+
+// The pool holds the pieces of the grid laid out when it was made; a box changed since gets new ones.
+bool Breakable::PoolFits() const
+{
+    if (m_Pool.empty() || m_PoolGrid.CellCount() != m_Grid.CellCount())
+        return false;
+    for (const auto& ref : m_Pool)
+        if (!ref)
+            return false;
+    for (int i = 0; i < m_Grid.CellCount(); ++i)
+    {
+        const FractureCell& a = m_Grid.Cell(i);
+        const FractureCell& b = m_PoolGrid.Cell(i);
+        if (!(a.center == b.center) || !(a.size == b.size))
+            return false;
+    }
+    return true;
+}
+
+void Breakable::DropPool()
+{
+    for (auto& ref : m_Pool)
+        if (ref)
+            GetWorld().Destroy(ref->Object());
+    m_Pool.clear();
+}
+
+Fragment& Breakable::MakePiece(SceneObject& piece, int cell)
+{
+    piece.SetActive(false);
+    // The body comes before the volume so that the volume finds it when both wake.
+    auto& body = piece.AddComponent<RigidBody>();
+    body.SetMass(m_FragmentMass);
+    body.SetIsKinematic(true);
+    piece.AddComponent<BoxVolume>();
+    auto& fragment = piece.AddComponent<Fragment>();
+    fragment.m_Owner = Ref<Breakable>(*this);
+    fragment.m_Body = Ref<RigidBody>(body);
+    fragment.m_Cell = cell;
+    piece.AddComponent<MeshRenderer>().SetKind(PrimitiveKind::Box);
+    return fragment;
+}
+
 void Breakable::BuildFragments()
 {
     World& world = GetWorld();
+    if (!PoolFits())
+        DropPool();
+    std::vector<Ref<Fragment>> pool = std::move(m_Pool);
+    m_Pool.clear();
     const std::string& name = Object().Name();
     std::shared_ptr<Material> material = PieceMaterial();
     for (int i = 0; i < m_Grid.CellCount(); ++i)
     {
         const FractureCell& cell = m_Grid.Cell(i);
-        SceneObject& piece =
-            world.CreateDormantObject(fmt::format("{} Fragment {}", name, i), &GetTransform());
-        piece.SetActive(false);
+        Fragment* fragment = nullptr;
+        if (!pool.empty())
+        {
+            fragment = pool[static_cast<size_t>(i)].Get();
+            world.TakeIntoScene(fragment->Object(), &GetTransform());
+        }
+        else
+        {
+            SceneObject& piece =
+                world.CreateDormantObject(fmt::format("{} Fragment {}", name, i), &GetTransform());
+            fragment = &MakePiece(piece, i);
+        }
+        SceneObject& piece = fragment->Object();
         Transform& t = piece.GetTransform();
         t.SetLocalPosition(cell.center);
         t.SetLocalScale(cell.size);
-        // The body comes before the volume so that the volume finds it when both wake.
-        auto& body = piece.AddComponent<RigidBody>();
-        body.SetMass(m_FragmentMass);
-        body.SetIsKinematic(true);
-        piece.AddComponent<BoxVolume>();
-        auto& fragment = piece.AddComponent<Fragment>();
-        fragment.m_Owner = Ref<Breakable>(*this);
-        fragment.m_Body = Ref<RigidBody>(body);
-        fragment.m_Cell = i;
-        auto& renderer = piece.AddComponent<MeshRenderer>();
-        renderer.SetKind(PrimitiveKind::Box);
-        renderer.SetSharedMaterial(material);
+        piece.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
         world.FinishBuild({&piece});
-        m_Fragments.emplace_back(fragment);
+        m_Fragments.emplace_back(*fragment);
     }
 }
 
@@ -268,8 +345,21 @@ int Breakable::LooseFragmentCount() const
     return n;
 }
 
+void Breakable::OnEnable()
+{
+    if (auto* system = GetWorld().FindService<EffectsSystem>())
+        system->Add(*this);
+}
+
+void Breakable::OnDisable()
+{
+    if (auto* system = GetWorld().FindService<EffectsSystem>())
+        system->Remove(*this);
+}
+
 void Breakable::OnDestroy()
 {
+    DropPool();
     // Pieces still part of the whole go with it; loose ones fly on as objects of their own.
     for (auto& ref : m_Fragments)
         if (ref && !ref->IsLoose())

@@ -23,10 +23,14 @@ class Material;
 //
 // Life: whole → (Initialise: the grid is laid out) → (PrebuildFragments: the pieces exist, switched off) →
 // broken. Break does whatever of the earlier steps is still missing, so preparing only moves the cost to an
-// earlier frame. A plain breakable breaks once and completely: the original is hidden and every piece flies.
-// An activated one (Activate) shows its pieces in place instead of the original; each break frees only the
-// pieces within reach, and with the connectivity check also every held piece no longer joined to the ground
-// (the bottom layer, when anchorBottom) through held pieces. It can be broken again.
+// earlier frame. The pieces' objects are made ahead anyway, in the breakable's first frame, and kept apart
+// from the scene in a pool: building them later only takes them in, one by one, so a piece gets
+// the id, the place among the objects and the physics body it would get if it were made at that moment,
+// and a run plays the same frames whether or not its pool was there. A plain breakable breaks once and
+// completely: the original is hidden and every piece flies. An activated one (Activate) shows its pieces in
+// place instead of the original; each break frees only the pieces within reach, and with the connectivity
+// check also every held piece no longer joined to the ground (the bottom layer, when anchorBottom) through
+// held pieces. It can be broken again.
 class Breakable final : public Component
 {
 public:
@@ -70,6 +74,13 @@ public:
     void SetAnchorBottom(bool anchored) { m_AnchorBottom = anchored; }
     void SetColor(Color color) { m_Color = color; }
 
+    // Makes the pool of pieces.
+    void Start() override;
+    // Pieces made ahead and waiting for the first build; 0 once they are taken in (or were never made).
+    int PooledFragmentCount() const { return static_cast<int>(m_Pool.size()); }
+    // Bombs find a breakable through the effects system while it is switched on.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnAfterDeserialize() override;
 
@@ -94,7 +105,12 @@ public:
 
 private:
     bool HasStoredBox() const;
+    FractureGrid LayOutGrid() const;
+    void BuildPool();
+    bool PoolFits() const;
+    void DropPool();
     void BuildFragments();
+    Fragment& MakePiece(SceneObject& piece, int cell);
     std::shared_ptr<Material> PieceMaterial() const;
     bool IsPiece(const SceneObject& object) const;
     void HideOriginal();
@@ -119,6 +135,8 @@ private:
     // Run-time state.
     FractureGrid m_Grid;
     std::vector<Ref<Fragment>> m_Fragments;
+    FractureGrid m_PoolGrid;           // the grid the pool was made for
+    std::vector<Ref<Fragment>> m_Pool; // pieces made ahead, out of the scene, in cell order
     bool m_Initialised = false;
     bool m_Activated = false;
     bool m_ConnectivityCheck = false;

@@ -2,9 +2,12 @@
 #include "platform/effects/EffectsSystem.h"
 
 #include "platform/effects/Bomb.h"
+#include "platform/effects/Breakable.h"
 #include "platform/effects/ParticleEffect.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace platform
 {
@@ -40,11 +43,16 @@ EffectsSystem::EffectsSystem(Engine& engine) : m_Engine(engine)
     engine.AddSystem(*this);
     World& world = engine.GetWorld();
     world.SetService<EffectsSystem>(this);
-    // Effects switched on before the system existed join now, in scene order.
+    // Effects and breakables switched on before the system existed join now, in scene order.
     for (SceneObject* root : world.RootObjects())
+    {
         for (ParticleEffect* effect : root->GetComponentsInChildren<ParticleEffect>())
             if (effect->IsActiveAndEnabled())
                 Add(*effect);
+        for (Breakable* breakable : root->GetComponentsInChildren<Breakable>())
+            if (breakable->IsActiveAndEnabled())
+                Add(*breakable);
+    }
 }
 
 EffectsSystem::~EffectsSystem()
@@ -121,4 +129,56 @@ void EffectsSystem::RunBombs(float dt)
             bomb->ExplodeNow();
 }
 
+// ---- Breakables -------------------------------------------------------------------------------------------
+
+namespace
+{
+// Where a walk of the scene meets a component: its root's id (roots are walked in creation order, which is
+// the order of ids), the index of each object below among its siblings, then its place among the object's
+// breakables.
+std::vector<std::uint64_t> ScenePlace(const Breakable& breakable)
+{
+    std::vector<std::uint64_t> place;
+    const std::vector<Breakable*> own = breakable.Object().GetComponents<Breakable>();
+    place.push_back(static_cast<std::uint64_t>(std::find(own.begin(), own.end(), &breakable) - own.begin()));
+    const Transform* t = &breakable.GetTransform();
+    while (const Transform* parent = t->Parent())
+    {
+        int index = 0;
+        while (index < parent->ChildCount() && parent->GetChild(index) != t)
+            ++index;
+        place.push_back(static_cast<std::uint64_t>(index));
+        t = parent;
+    }
+    place.push_back(t->Object().Id());
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+} // namespace
+
+void EffectsSystem::Add(Breakable& breakable)
+{
+    AddOnce(m_Breakables, breakable);
+}
+
+void EffectsSystem::Remove(Breakable& breakable)
+{
+    m_Breakables.erase(std::remove_if(m_Breakables.begin(), m_Breakables.end(),
+                                      [&](const Ref<Breakable>& r) { return !r || r.Raw() == &breakable; }),
+                       m_Breakables.end());
+}
+
+std::vector<Ref<Breakable>> EffectsSystem::BreakablesInReach(Vector3 point, float radius) const
+{
+    std::vector<std::pair<std::vector<std::uint64_t>, Ref<Breakable>>> found;
+    for (const auto& ref : m_Breakables)
+        if (Breakable* b = ref.Get(); b && b->IsActiveAndEnabled() && b->DistanceTo(point) <= radius)
+            found.emplace_back(ScenePlace(*b), ref);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Ref<Breakable>> out;
+    out.reserve(found.size());
+    for (auto& entry : found)
+        out.push_back(std::move(entry.second));
+    return out;
+}
 } // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/loop/Engine.h"
+#include "platform/math/Vector3.h"
 #include "platform/object/Ref.h"
 
 #include <vector>
@@ -10,6 +11,7 @@
 namespace platform
 {
 class Bomb;
+class Breakable;
 class ParticleEffect;
 
 // Runs in the animation step (OnAnimate) with the frame's scaled time, so effects follow the time scale and
@@ -38,6 +40,13 @@ public:
     void Schedule(Bomb& bomb, float delay);
     int PendingBombCount() const;
 
+    // Breakables take part while switched on (Breakable does this itself), so a bomb need not walk the scene.
+    void Add(Breakable& breakable);
+    void Remove(Breakable& breakable);
+    // The breakables whose box is within `radius` metres of a world point, in the order a walk of the scene
+    // meets them (roots in creation order, each tree depth first).
+    std::vector<Ref<Breakable>> BreakablesInReach(Vector3 point, float radius) const;
+
 private:
     struct PendingBomb
     {
@@ -51,5 +60,6 @@ private:
     Engine& m_Engine;
     std::vector<Ref<ParticleEffect>> m_Effects;
     std::vector<PendingBomb> m_Bombs;
+    std::vector<Ref<Breakable>> m_Breakables;
 };
 } // namespace platform

@@ -91,6 +91,46 @@ void World::MakeTemplate(SceneObject& root)
     }
 }
 
+SceneObject& World::CreatePooledObject(const std::string& name)
+{
+    // Made as a template is, but without an id: ids follow creation in the scene, which is later.
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
+    SceneObject& ref = *object;
+    ref.m_Dormant = true;
+    ref.m_IsTemplate = true;
+    const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
+    auto transform = std::make_unique<Transform>();
+    ref.m_Transform = transform.get();
+    transform->m_Object = &ref;
+    transform->m_Type = &transformType;
+    ref.m_Components.push_back(std::move(transform));
+    m_Templates.push_back(std::move(object));
+    return ref;
+}
+
+void World::TakeIntoScene(SceneObject& pooled, Transform* parent)
+{
+    auto it =
+        std::find_if(m_Templates.begin(), m_Templates.end(), [&](auto& p) { return p.get() == &pooled; });
+    assert(it != m_Templates.end() && pooled.m_Id == 0 && pooled.m_Transform->m_Children.empty() &&
+           "only a pooled object, childless, enters the scene");
+    if (it == m_Templates.end() || pooled.m_Id != 0 || pooled.m_Dead ||
+        !pooled.m_Transform->m_Children.empty())
+        return;
+    m_Objects.push_back(std::move(*it));
+    m_Templates.erase(it);
+    pooled.m_Id = m_NextObjectId++;
+    pooled.m_IsTemplate = false;
+    pooled.m_Dormant = true;
+    if (parent)
+    {
+        pooled.m_Transform->m_Parent = parent;
+        parent->m_Children.push_back(pooled.m_Transform);
+    }
+    // Its pose now hangs from the parent; the pose version stays that of an object just made.
+    pooled.m_Transform->m_WorldStale = true;
+}
+
 SceneObject& World::CopyDormant(const SceneObject& original, Transform* parent)
 {
     return CopyTree(original, parent);

@@ -39,6 +39,12 @@ public:
     void MakeTemplate(SceneObject& root);
     // A copy that stays dormant (for building scenes and templates from files); wake it with FinishBuild.
     SceneObject& CopyDormant(const SceneObject& original, Transform* parent = nullptr);
+    // An object made ahead of its use and kept apart from the scene: it takes no id, never wakes, and no
+    // lookup, root list or walk of the scene meets it until TakeIntoScene. Destroy it when it is not needed.
+    SceneObject& CreatePooledObject(const std::string& name);
+    // Moves a pooled object into the scene as if it were created at this moment: it takes the next id, comes
+    // last in creation order and last among `parent`'s children, and stays dormant until FinishBuild.
+    void TakeIntoScene(SceneObject& pooled, Transform* parent = nullptr);
 
     // Copies a tree: references inside it are remapped to the copy, references outside it are kept.
     // The copy's active components are created inside the call and get Start before their first Update.

@@ -429,6 +429,52 @@ TEST(AudioClipTest, ClipsAreDecodedOnlyForADeviceThatPlaysSamplesAndLastAsLongEi
     scene.audio.SetDevice(nullptr);
 }
 
+// The page opens its device at the first touch: the clips decode before that, one a frame, and the touch
+// (or a touch that comes early) decodes only what is left. No clip is decoded twice, whoever asks.
+TEST(AudioClipTest, ClipsDecodedAheadAreReadyOneAFrameAndNoneIsDecodedTwice)
+{
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (const int framesBeforeTheTouch : {0, 3, 100})
+    {
+        SCOPED_TRACE(framesBeforeTheTouch);
+        platform::ClipCache cache;
+        platform::Engine engine;
+        platform::AudioSystem audio(engine, GameClips(), 16, &cache);
+        const int clips = audio.ClipCount();
+        ASSERT_GT(clips, 3);
+        audio.DecodeAhead();
+        for (int frame = 0; frame < framesBeforeTheTouch; ++frame)
+        {
+            engine.Tick(kFrame);
+            EXPECT_EQ(cache.DecodedCount(), std::min(frame + 1, clips)) << "one clip a frame";
+        }
+        const int decodedBefore = cache.DecodedCount();
+
+        SampleCountingDevice device;
+        audio.SetDevice(&device);
+        ASSERT_EQ(device.uploaded.size(), static_cast<std::size_t>(clips));
+        for (std::size_t id = 0; id < device.uploaded.size(); ++id)
+            EXPECT_GT(device.uploaded[id], 0u) << "clip " << id << " reached the device without its sound";
+        EXPECT_EQ(cache.DecodedCount(), clips);
+        if (framesBeforeTheTouch >= clips)
+        {
+            EXPECT_EQ(decodedBefore, clips) << "the touch had nothing left to decode";
+        }
+        engine.Tick(kFrame);
+        EXPECT_FALSE(audio.IsDecodingAhead());
+
+        // The next level's system over the same cache finds every clip ready.
+        audio.SetDevice(nullptr);
+        platform::AudioSystem next(engine, GameClips(), 16, &cache);
+        next.DecodeAhead();
+        engine.Tick(kFrame);
+        next.SetDevice(&device);
+        EXPECT_EQ(cache.DecodedCount(), clips);
+        EXPECT_TRUE(audio.Problems().empty());
+        next.SetDevice(nullptr);
+    }
+}
+
 TEST(AudioClipTest, AFolderWithABrokenFileLoadsTheRestAndNamesTheBrokenOne)
 {
     fusebolt_test::TempFolder folder;

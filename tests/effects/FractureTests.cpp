@@ -392,6 +392,85 @@ TEST_F(FractureTest, SceneDataPreparesAndExplodesByName)
     EXPECT_FLOAT_EQ(wall.Fragments().front()->Mass(), 2.0f);
 }
 
+// Pieces are made in the breakable's first frame and wait out of the scene; a break takes them in as if it
+// made them then. A run must not tell the difference: same ids, same place among the objects, same names.
+TEST_F(FractureTest, PiecesMadeAheadWaitOutOfTheSceneAndEnterItAsIfMadeAtTheBreak)
+{
+    Breakable& wall = Wall({0, 0, 0}, {3, 3, 1}, 3, 3, 1);
+    const size_t objects = scene.World().ObjectCount();
+    scene.Tick();
+    ASSERT_EQ(wall.PooledFragmentCount(), 9);
+    EXPECT_EQ(scene.World().ObjectCount(), objects) << "the pool is not part of the scene";
+    EXPECT_EQ(scene.World().FindByName("wall Fragment 0"), nullptr);
+    EXPECT_EQ(scene.World().RootObjects().size(), objects);
+    EXPECT_FALSE(wall.HasFragments());
+
+    const std::uint64_t before = scene.World().CreateObject("made before").Id();
+    MakeBomb({0, 0, -1}, 5.0f).Explode(0.0f);
+    const std::uint64_t after = scene.World().CreateObject("made after").Id();
+    EXPECT_EQ(wall.PooledFragmentCount(), 0);
+    const std::vector<Fragment*> pieces = wall.Fragments();
+    ASSERT_EQ(pieces.size(), 9u);
+    const std::uint64_t bombId = before + 1;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        EXPECT_EQ(pieces[i]->Object().Id(), bombId + 1 + i) << "ids taken at the break, in cell order";
+        EXPECT_EQ(pieces[i]->Object().Name(), "wall Fragment " + std::to_string(i));
+        EXPECT_TRUE(pieces[i]->IsLoose());
+    }
+    EXPECT_EQ(after, bombId + 10);
+    const std::vector<SceneObject*> roots = scene.World().RootObjects();
+    ASSERT_EQ(roots.size(), objects + 12);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_EQ(roots[objects + 2 + i], &pieces[i]->Object()) << "freed pieces come last, in cell order";
+    EXPECT_EQ(roots.back()->Name(), "made after");
+}
+
+TEST_F(FractureTest, ABoxChangedAfterThePoolWasMadeGetsPiecesOfItsNewSize)
+{
+    Breakable& wall = Wall({0, 0, 0}, {3, 3, 1}, 3, 3, 1);
+    scene.Tick();
+    ASSERT_EQ(wall.PooledFragmentCount(), 9);
+    wall.SetSize({2, 4, 1});
+    wall.SetFragmentGrid(2, 2, 1);
+    MakeBomb({0, 0, -1}, 5.0f).Explode(0.0f);
+    const std::vector<Fragment*> pieces = wall.Fragments();
+    ASSERT_EQ(pieces.size(), 4u);
+    for (Fragment* f : pieces)
+    {
+        EXPECT_FLOAT_EQ(f->WorldSize().x, 1.0f);
+        EXPECT_FLOAT_EQ(f->WorldSize().y, 2.0f);
+    }
+    scene.Tick();
+    EXPECT_EQ(wall.PooledFragmentCount(), 0);
+}
+
+// A bomb breaks what it reaches in the order a walk of the scene meets it, whatever order the breakables
+// were switched on in: the pieces' ids, and so every later object's, depend on it.
+TEST_F(FractureTest, ABombBreaksWhatItReachesInSceneOrder)
+{
+    World& world = scene.World();
+    SceneObject& first = world.CreateDormantObject("first root");
+    SceneObject& second = world.CreateDormantObject("second root");
+    SceneObject& late = world.CreateDormantObject("late");
+    SceneObject& early = world.CreateDormantObject("early", &first.GetTransform());
+    for (SceneObject* o : {&second, &late, &early})
+    {
+        auto& b = o->AddComponent<Breakable>();
+        b.SetSize({1, 1, 1});
+        b.SetFragmentGrid(1, 1, 1);
+    }
+    world.FinishBuild({&second}); // switched on first, but its root comes second
+    world.FinishBuild({&late});   // switched on before its sibling-to-be, but placed after it
+    world.FinishBuild({&first});
+    late.GetTransform().SetParent(&first.GetTransform());
+    MakeBomb({0, 0, 0}, 5.0f).Explode(0.0f);
+    auto pieceId = [](SceneObject& o)
+    { return o.GetComponent<Breakable>()->Fragments().at(0)->Object().Id(); };
+    EXPECT_LT(pieceId(early), pieceId(late)) << "children in their order under the root";
+    EXPECT_LT(pieceId(late), pieceId(second)) << "roots in creation order";
+}
+
 // The budget of debris: loose pieces that lie still rest out of the dynamics, pieces that need not pile up
 // pass through each other, and a push brings a resting piece back.
 class DebrisTest : public FractureTest
