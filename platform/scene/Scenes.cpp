@@ -55,8 +55,15 @@ bool Scenes::LoadBuildList(std::vector<std::string>& problems)
     }
     if (!problems.empty())
         return false;
-    m_Files = std::move(files);
+    SetBuildList(std::move(files));
     return true;
+}
+
+void Scenes::SetBuildList(std::vector<std::string> files)
+{
+    // A scene built ahead may no longer be the one its index names.
+    DropPreparation();
+    m_Files = std::move(files);
 }
 
 void Scenes::LoadScene(int buildIndex)

@@ -24,7 +24,7 @@ public:
 
     // Reads content/build.json: {"scenes": ["scenes/Level0.json", ...]}, one path per build index.
     bool LoadBuildList(std::vector<std::string>& problems);
-    void SetBuildList(std::vector<std::string> files) { m_Files = std::move(files); }
+    void SetBuildList(std::vector<std::string> files);
     int SceneCount() const { return static_cast<int>(m_Files.size()); }
     // -1 until a scene has loaded.
     int ActiveBuildIndex() const { return m_Active; }
