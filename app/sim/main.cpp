@@ -134,8 +134,7 @@ int main(int argc, char** argv)
         fmt::print("{}", kUsage);
         return 0;
     }
-    if (!options.verbose)
-        platform::Log::SetDebugEnabled(false);
+    platform::Log::SetDebugEnabled(options.verbose);
 
     auto data = platform::DataDirectory::Create(options.dataDir);
     if (!data.IsReady())
