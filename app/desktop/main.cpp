@@ -32,8 +32,7 @@ int main(int argc, char** argv)
         return kOk;
     }
     // The game's debug lines come many a frame: only on request.
-    if (!options.verbose)
-        platform::Log::SetDebugEnabled(false);
+    platform::Log::SetDebugEnabled(options.verbose);
 
     desktop::DesktopApp app(options);
     switch (app.Start(error))

@@ -109,9 +109,21 @@ void SimSession::BeginLevel()
         m_Watch->Begin();
 }
 
+void SimSession::Touch(const platform::PointerEvent& event)
+{
+    if (Live())
+        m_Runtime->input.Queue(event);
+}
+
+void SimSession::SetScreen(platform::Vector2Int size, const platform::Rect& safeArea)
+{
+    if (Live())
+        m_Runtime->input.SetScreen(size, safeArea);
+}
+
 bool SimSession::StepLevel()
 {
-    if (m_Level.frames >= m_Config.maxFrames)
+    if (m_Level.frames >= m_Config.maxFrames && !Live())
     {
         // Out of frames: an end screen that is showing still tells how the level went; nobody pressed its
         // button.

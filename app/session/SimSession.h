@@ -1,5 +1,6 @@
-// SimSession: plays levels headless at 60 frames per second of game time, as a player would, and keeps
-// what a report needs: outcome, dynamite, tier, level length, frames, settings and analytics events.
+// SimSession: plays levels at 60 frames per second of game time and keeps what a report needs: outcome,
+// dynamite, tier, level length, frames, settings and analytics events. The finger is the autoplayer's, a
+// replayed script's, or, live, a person's that the front-end passes on (Touch) on its own screen.
 #pragma once
 
 #include "app/session/PlayerModel.h"
@@ -12,6 +13,7 @@
 #include "platform/analytics/JournalAttributionClientB.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "platform/input/PointerEvent.h"
 #include "platform/runtime/Runtime.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +40,10 @@ struct SimConfig
     std::optional<platform::InputScript> input;      // replayed frame-exact
     bool record = false;
     int levels = 1;
-    long long maxFrames = 60 * 60 * 5; // per level
+    long long maxFrames = 60 * 60 * 5; // per level; a live session has no limit
+    // A person plays: the front-end passes on their finger (Touch) and its screen (SetScreen). Not with the
+    // autoplayer or a script.
+    bool live = false;
     // Above 0: "CurenetLevel" is set to this before the first level loads, as a player who won the levels
     // before it has it (a fresh install starts at 1).
     int levelCounter = 0;
@@ -81,6 +86,12 @@ public:
     long long TotalFrames() const { return m_TotalFrames; }
 
     platform::Runtime& GetRuntime() { return *m_Runtime; }
+    bool Live() const { return m_Config.live && !m_Autoplayer && !m_Player; }
+    // A person's finger, for the next step; ignored unless the session is live.
+    void Touch(const platform::PointerEvent& event);
+    // The front-end's screen in pixels and its safe area; ignored unless the session is live, so the
+    // autoplayer's runs keep the headless screen and their reports match the headless front-end's.
+    void SetScreen(platform::Vector2Int size, const platform::Rect& safeArea);
     const SceneLook& Look() const { return m_Look; }
     // Plays one level (the one now loaded) and returns how it went; Run calls this for each level.
     LevelResult PlayLevel();

@@ -88,8 +88,7 @@ int main(int argc, char** argv)
         return 2;
     }
     options.sim.contentRoot = options.contentRoot;
-    if (!options.verbose)
-        platform::Log::SetDebugEnabled(false);
+    platform::Log::SetDebugEnabled(options.verbose);
 
     auto data = platform::DataDirectory::Create(options.dataDir);
     if (!data.IsReady())

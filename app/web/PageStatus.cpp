@@ -46,6 +46,7 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
 {
     nlohmann::json status;
     status["steps"] = view.costs ? view.costs->Steps() : 0;
+    status["framesDrawn"] = view.framesDrawn;
     status["buildIndex"] = runtime.scenes.ActiveBuildIndex();
     status["loads"] = runtime.scenes.LoadCount();
     status["screen"] = {runtime.input.ScreenSize().x, runtime.input.ScreenSize().y};

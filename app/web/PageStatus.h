@@ -30,6 +30,7 @@ struct PageView
     const char* sound = "waiting";
     int heldFingers = 0;
     std::optional<int> drawCalls; // of the last frame, once the drawer is up
+    long long framesDrawn = 0;    // steps that drew: one an animation frame, however many steps it ran
     const StepCosts* costs = nullptr;
     const nlohmann::json* pixels = nullptr; // PixelSummary of the last frame read back, or null
     const std::string* report = nullptr;    // the autoplayer's report as JSON text, or empty

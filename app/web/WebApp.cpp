@@ -50,7 +50,6 @@ namespace web
 namespace
 {
 constexpr const char* kCanvas = "#canvas";
-constexpr float kStepSeconds = 1.0f / 60.0f;
 
 TouchTranslator::Phase TouchPhase(int type)
 {
@@ -76,14 +75,8 @@ WebApp::~WebApp()
 {
     m_Drawer.reset();
     m_Session.reset();
-    m_OwnRuntime.reset();
     if (m_Context)
         emscripten_webgl_destroy_context(m_Context);
-}
-
-platform::Runtime& WebApp::GetRuntime()
-{
-    return m_Session ? m_Session->GetRuntime() : *m_OwnRuntime;
 }
 
 // ---- Start-up
@@ -101,27 +94,16 @@ bool WebApp::Start(std::string& error)
     m_StoreWrites.SetListener([](const std::filesystem::path&) { fusebolt_page_storage_written(); });
 
     Tandrel::RegisterGameTypes();
-    if (m_Options.autoplay)
-    {
-        fusebolt_sim::SimConfig config;
-        config.level = m_Options.level;
-        config.seed = m_Options.seed;
-        config.dataFolder = data.folder;
-        config.contentRoot = m_Options.contentFolder;
-        config.autoplay = true;
-        config.levels = m_Options.levels;
-        config.storeWrites = &m_StoreWrites;
-        m_Session = std::make_unique<fusebolt_sim::SimSession>(config);
-    }
-    else
-    {
-        platform::RuntimeConfig config;
-        config.seed = m_Options.seed;
-        config.contentRoot = m_Options.contentFolder;
-        config.dataFolder = data.folder;
-        config.storeWrites = &m_StoreWrites;
-        m_OwnRuntime = std::make_unique<platform::Runtime>(config);
-    }
+    fusebolt_sim::SimConfig config;
+    config.level = m_Options.level;
+    config.seed = m_Options.seed;
+    config.dataFolder = data.folder;
+    config.contentRoot = m_Options.contentFolder;
+    config.autoplay = m_Options.autoplay;
+    config.live = !m_Options.autoplay; // the page's touches are the finger
+    config.levels = m_Options.levels;
+    config.storeWrites = &m_StoreWrites;
+    m_Session = std::make_unique<fusebolt_sim::SimSession>(config);
     PrepareFeedback();
 
     EmscriptenWebGLContextAttributes attributes;
@@ -145,23 +127,14 @@ bool WebApp::Start(std::string& error)
     ListenToThePage();
 
     std::vector<std::string> problems;
-    if (m_Session)
+    if (!m_Session->Start(problems))
     {
-        if (!m_Session->Start(problems))
-        {
-            error = problems.empty() ? "the content cannot be played" : problems.front();
-            return false;
-        }
-        m_Session->BeginLevel();
-        return true;
+        error = problems.empty() ? fmt::format("build index {} cannot be loaded", m_Options.level)
+                                 : problems.front();
+        return false;
     }
-    if (m_OwnRuntime->LoadBuildList(problems) && m_OwnRuntime->LoadScene(m_Options.level))
-        return true;
-    problems.insert(problems.end(), m_OwnRuntime->scenes.LastProblems().begin(),
-                    m_OwnRuntime->scenes.LastProblems().end());
-    error =
-        problems.empty() ? fmt::format("build index {} cannot be loaded", m_Options.level) : problems.front();
-    return false;
+    m_Session->BeginLevel();
+    return true;
 }
 
 void WebApp::PrepareFeedback()
@@ -176,15 +149,16 @@ void WebApp::PrepareFeedback()
 bool WebApp::StartDrawer(std::string& error)
 {
     platform::Runtime& runtime = GetRuntime();
-    if (m_Drawer)
-        runtime.engine.RemoveSystem(*m_Drawer);
+    m_Gate.drawer = nullptr;
     m_Drawer = std::make_unique<platform::GlesDrawer>(runtime.engine);
     if (!m_Drawer->Initialise(&emscripten_webgl_get_proc_address, m_Options.fontFile, error))
         return false;
     m_Drawer->SetViewport(m_Screen);
     m_Drawer->SetPictureFolder(std::filesystem::path(m_Options.contentFolder) / "sprites");
-    // Last among the systems: it draws what every other system has placed this frame.
-    runtime.engine.AddSystem(*m_Drawer);
+    // Last among the systems: it draws what every other system has placed this frame. The gate keeps its
+    // place when a lost context brings a new drawer.
+    m_Gate.drawer = m_Drawer.get();
+    runtime.engine.AddSystem(m_Gate);
     return true;
 }
 
@@ -202,6 +176,8 @@ void WebApp::ListenToThePage()
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::OnMouse);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebApp::OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::OnBlur);
+    // Turning the phone resizes the window too.
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::OnResize);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, &WebApp::OnWebGlContext);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, &WebApp::OnWebGlContext);
 }
@@ -213,10 +189,12 @@ void WebApp::AnimationFrame(double nowMs)
 {
     if (m_ContextLost)
         return; // nothing can be drawn; the game waits rather than playing on unseen
-    FollowScreen();
+    if (m_ScreenStale)
+        FollowScreen();
+    // Behind, the page catches up in whole steps, and only the last one is drawn: nobody sees the others.
     const int steps = m_Pacer.StepsFor(nowMs);
     for (int i = 0; i < steps; ++i)
-        Step();
+        Step(i == steps - 1);
     if (m_Costs.Steps() > 0 && m_Costs.Steps() == steps)
         fusebolt_page_first_frame();
     else if (m_Costs.Steps() > 0 && !m_ClipsDecoded)
@@ -228,26 +206,25 @@ void WebApp::AnimationFrame(double nowMs)
     }
 }
 
-void WebApp::Step()
+void WebApp::Step(bool drawn)
 {
     const double started = emscripten_get_now();
-    if (m_Session)
+    m_Gate.open = drawn;
+    if (m_Session->StepLevel())
     {
-        if (m_Session->StepLevel())
+        m_Session->KeepLevel();
+        if (!m_Reported && static_cast<int>(m_Session->Results().size()) >= m_Options.levels)
         {
-            m_Session->KeepLevel();
-            if (!m_AutoplayReported && static_cast<int>(m_Session->Results().size()) >= m_Options.levels)
-            {
-                m_AutoplayReported = true;
-                m_Report = m_Session->ReportJson().dump();
-            }
-            m_Session->BeginLevel(); // the autoplayer plays on, for whoever watches
+            m_Reported = true;
+            m_Report = m_Session->ReportJson().dump();
         }
+        m_Session->BeginLevel(); // play goes on, the autoplayer's for whoever watches
     }
-    else
-        m_OwnRuntime->Tick(kStepSeconds);
+    m_Gate.open = false;
+    if (drawn && m_Drawer)
+        ++m_FramesDrawn;
     const double spent = emscripten_get_now() - started;
-    if (m_PixelsWanted)
+    if (drawn && m_PixelsWanted)
         SummarisePixels();
     m_Costs.Add(spent);
 }
@@ -260,7 +237,8 @@ void WebApp::FollowScreen()
     const platform::Vector2Int pixels{static_cast<int>(std::lround(cssWidth * ratio)),
                                       static_cast<int>(std::lround(cssHeight * ratio))};
     if (pixels.x <= 0 || pixels.y <= 0)
-        return; // not laid out yet: keep the last screen
+        return; // not laid out yet: keep the last screen, and look again next frame
+    m_ScreenStale = false;
     if (pixels == m_Screen && ratio == m_PixelRatio && cssHeight == m_CssHeight)
         return;
     m_Screen = pixels;
@@ -274,10 +252,9 @@ void WebApp::FollowScreen()
     const float bottom = static_cast<float>(insets[2] * ratio), left = static_cast<float>(insets[3] * ratio);
     const platform::Rect safe(left, bottom, std::max(0.0f, pixels.x - left - right),
                               std::max(0.0f, pixels.y - top - bottom));
-    if (!m_Session)
-        GetRuntime().input.SetScreen(pixels, safe);
     // NOTE: the autoplayer's runs keep the headless front-end's screen, so their reports match
     // fusebolt-sim's; the drawer scales that screen's UI to the canvas.
+    m_Session->SetScreen(pixels, safe);
     if (m_Drawer)
         m_Drawer->SetViewport(pixels);
     m_Touch.SetScreen(cssHeight, ratio);
@@ -288,9 +265,9 @@ void WebApp::FollowScreen()
 
 void WebApp::QueueEvents()
 {
-    if (!m_Session) // the autoplayer's finger is the only one while it plays
-        for (const platform::PointerEvent& e : m_Events)
-            GetRuntime().input.Queue(e);
+    // While the autoplayer plays, its finger is the only one.
+    for (const platform::PointerEvent& e : m_Events)
+        m_Session->Touch(e);
     m_Events.clear();
 }
 
@@ -335,6 +312,12 @@ EM_BOOL WebApp::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, 
 EM_BOOL WebApp::OnBlur(int, const EmscriptenFocusEvent*, void* app)
 {
     static_cast<WebApp*>(app)->CancelFingers();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::OnResize(int, const EmscriptenUiEvent*, void* app)
+{
+    static_cast<WebApp*>(app)->m_ScreenStale = true;
     return EM_FALSE;
 }
 
@@ -384,8 +367,7 @@ void WebApp::OnContextLost()
 {
     // The drawer goes now, while GL calls on the lost context are still ignored: deleting its objects after
     // the restore would only raise errors in the new context.
-    if (m_Drawer)
-        GetRuntime().engine.RemoveSystem(*m_Drawer);
+    m_Gate.drawer = nullptr;
     m_Drawer.reset();
     m_ContextLost = true;
     CancelFingers();
@@ -409,6 +391,7 @@ void WebApp::OnContextRestored()
         return; // the page reloads when the context stays unusable
     }
     m_ContextLost = false;
+    m_ScreenStale = true;
     m_Pacer.Reset();
     fusebolt_page_context(0);
 }
@@ -428,11 +411,6 @@ void WebApp::SummarisePixels()
 std::string WebApp::StatusJson()
 {
     platform::Runtime& runtime = GetRuntime();
-    if (runtime.scenes.LoadCount() != m_LookedLoads)
-    {
-        m_LookedLoads = runtime.scenes.LoadCount();
-        m_Look.Gather(runtime.GetWorld());
-    }
     PageView view;
     view.canvas = m_Screen;
     view.pixelRatio = m_PixelRatio;
@@ -443,9 +421,10 @@ std::string WebApp::StatusJson()
     view.heldFingers = m_Touch.HeldCount();
     if (m_Drawer && m_Drawer->IsInitialised())
         view.drawCalls = m_Drawer->LastStats().drawCalls;
+    view.framesDrawn = m_FramesDrawn;
     view.costs = &m_Costs;
     view.pixels = &m_Pixels;
     view.report = &m_Report;
-    return PageStatusJson(runtime, m_Look, view);
+    return PageStatusJson(runtime, m_Session->Look(), view); // the session looks again at each level
 }
 } // namespace web

@@ -1,9 +1,9 @@
-// WebApp: the browser front-end put together: the engine layer (platform::Runtime, or the headless
-// front-end's session when the autoplayer plays), the GL drawer on a WebGL 2 context, touches as fingers,
-// whole 1/60 s game steps paced to the screen, and the page's hidden and lost-context events.
+// WebApp: the browser front-end put together: the session every front-end plays (live, with the page's
+// touches as the finger, or the autoplayer's), the GL drawer on a WebGL 2 context, whole 1/60 s game steps
+// paced to the screen with one drawing per animation frame, and the page's resize, hidden and lost-context
+// events.
 #pragma once
 
-#include "app/session/SceneLook.h"
 #include "app/session/SimSession.h"
 #include "app/web/PageStatus.h"
 #include "app/web/StepCosts.h"
@@ -41,8 +41,8 @@ public:
     // to the page and loads the first level. False with the reason in `error`.
     bool Start(std::string& error);
 
-    // One animation frame of the browser at `nowMs`: the screen's size, then as many 1/60 s game steps as
-    // the time since the last frame holds (each draws).
+    // One animation frame of the browser at `nowMs`: as many 1/60 s game steps as the time since the last
+    // frame holds; the last of them draws.
     void AnimationFrame(double nowMs);
 
     // What the page and its tests may know, as one JSON object (PageStatus.h).
@@ -52,8 +52,22 @@ public:
     void RequestPixels() { m_PixelsWanted = true; }
 
 private:
-    platform::Runtime& GetRuntime();
-    void Step();
+    // Hands the engine's drawing phase to the drawer only on the step that an animation frame shows.
+    class DrawGate final : public platform::EngineSystem
+    {
+    public:
+        void OnRender() override
+        {
+            if (open && drawer)
+                drawer->OnRender();
+        }
+        platform::GlesDrawer* drawer = nullptr;
+        bool open = false;
+    };
+
+    platform::Runtime& GetRuntime() { return m_Session->GetRuntime(); }
+    void Step(bool drawn);
+    // Reads the canvas's size (which makes the browser lay the page out): at start and after a resize.
     void FollowScreen();
     bool StartDrawer(std::string& error);
     void PrepareFeedback();
@@ -72,6 +86,7 @@ private:
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* app);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* app);
     static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* app);
+    static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* app);
     static EM_BOOL OnWebGlContext(int type, const void* reserved, void* app);
 
     WebOptions m_Options;
@@ -79,22 +94,21 @@ private:
     platform::StoreWrites m_StoreWrites;
     // Before the runtime, so it outlives the world that holds it as a service.
     WebHaptics m_Haptics;
-    // With the autoplayer: the headless front-end's session, so the page's report is the one fusebolt-sim
-    // gives. Otherwise a plain runtime that real fingers play.
+    // The headless front-end's session, so the autoplayer's report on the page is the one fusebolt-sim
+    // gives.
     std::unique_ptr<fusebolt_sim::SimSession> m_Session;
-    std::unique_ptr<platform::Runtime> m_OwnRuntime;
-    bool m_AutoplayReported = false;
+    bool m_Reported = false;
     // Real sound, opened on the page's first touch or click (browsers refuse it before one).
     std::unique_ptr<platform::AudioOutput> m_Sound;
     std::string m_Report;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
+    DrawGate m_Gate;
     bool m_ContextLost = false;
-    bool m_GestureSeen = false;     // the page has had its first touch or click
-    bool m_ClipsDecoded = false;    // the sounds were decoded, a frame after the first one
-    fusebolt_sim::SceneLook m_Look; // for the status: the menu's buttons, the player
-    int m_LookedLoads = -1;
+    bool m_ScreenStale = true;   // the canvas may have a new size: read it before the next step
+    bool m_GestureSeen = false;  // the page has had its first touch or click
+    bool m_ClipsDecoded = false; // the sounds were decoded, a frame after the first one
 
     TouchTranslator m_Touch;
     std::vector<platform::PointerEvent> m_Events;
@@ -103,6 +117,7 @@ private:
     double m_PixelRatio = 0.0;
     double m_CssHeight = 0.0;
     StepCosts m_Costs; // every game step, for the page's benchmark
+    long long m_FramesDrawn = 0;
     bool m_PixelsWanted = false;
     nlohmann::json m_Pixels;
 };

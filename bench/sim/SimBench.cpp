@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -244,4 +245,40 @@ void BM_LoadLevelScene(benchmark::State& state)
         benchmark::DoNotOptimize(session.GetRuntime().LoadScene(level));
 }
 BENCHMARK(BM_LoadLevelScene)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The step whose tap leaves won level 0 for level 1, timed alone: with the next level built while the win
+// screen shows (1) it only swaps the level in; built on the spot (0) it reads the whole level first. The
+// slowest step while the win screen shows, slices of the build ahead and all, is "winScreenMaxMs".
+void BM_LevelChangeStep(benchmark::State& state)
+{
+    platform::Log::SetDebugEnabled(false);
+    using Clock = std::chrono::steady_clock;
+    double winScreenMax = 0.0;
+    for (auto _ : state)
+    {
+        DataFolder data;
+        fusebolt_sim::SimSession session(Config(data.Root(), 0));
+        session.GetRuntime().scenes.SetBuildAhead(state.range(0) != 0);
+        std::vector<std::string> problems;
+        if (!session.Start(problems))
+        {
+            state.SkipWithError(problems.empty() ? "the content does not load" : problems[0].c_str());
+            return;
+        }
+        session.BeginLevel();
+        for (bool over = false; !over;)
+        {
+            const bool winShowing = session.Look().WinShowing();
+            const Clock::time_point started = Clock::now();
+            over = session.StepLevel();
+            const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            if (over)
+                state.SetIterationTime(seconds);
+            else if (winShowing)
+                winScreenMax = std::max(winScreenMax, seconds * 1000.0);
+        }
+    }
+    state.counters["winScreenMaxMs"] = winScreenMax;
+}
+BENCHMARK(BM_LevelChangeStep)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace

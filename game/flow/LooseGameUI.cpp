@@ -25,6 +25,9 @@ void LooseGameUI::OnDisable()
 
 void LooseGameUI::Start()
 {
+    // The level is built again while this screen shows, so the tap that restarts it only swaps it in.
+    if (auto* scenes = GetWorld().FindService<platform::Scenes>())
+        scenes->PrepareScene(scenes->ActiveBuildIndex());
     if (restartButton)
         restartButton->OnClick().AddListener(
             [self = platform::Ref<LooseGameUI>(this)]

@@ -22,6 +22,9 @@ int WinUI::NextBuildIndex(int buildIndex)
 
 void WinUI::Start()
 {
+    // The next level is built while this screen shows, so the tap that leaves it only swaps it in.
+    if (auto* scenes = GetWorld().FindService<platform::Scenes>())
+        scenes->PrepareScene(NextBuildIndex(scenes->ActiveBuildIndex()));
     if (noadNextLevel)
         noadNextLevel->SetEnabled(true);
     for (const auto& button : {buttonWatchADS, buttonNo})

@@ -26,7 +26,7 @@ public:
     // already pending (the screen is being left) it does nothing, so a win is never counted twice.
     void NextLevel();
 
-    // Starts the screen's animation and wires both buttons to NextLevel.
+    // Starts the screen's animation, wires both buttons to NextLevel and has the next level built ahead.
     void Start() override;
 
     template <class B> static void Reflect(B& t)

@@ -1,27 +1,55 @@
-// The log's routing: innermost capture first, else the sink.
+// The log's routing: innermost capture first, else the sink, one whole line per write.
 #include "platform/log/Log.h"
 
-#include <cstdio>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
 
 namespace platform
 {
 namespace
 {
-LogCapture* g_Capture = nullptr;
-bool g_DebugEnabled = true;
+#ifdef NDEBUG
+constexpr bool kDebugLinesByDefault = false;
+#else
+constexpr bool kDebugLinesByDefault = true;
+#endif
 
-void DefaultSink(const LogEntry& entry)
+LogCapture* g_Capture = nullptr;
+bool g_DebugEnabled = kDebugLinesByDefault;
+
+const char* LevelName(LogLevel level)
 {
-    const char* level = entry.level == LogLevel::Error ? "error" : "debug";
-    if (entry.contextName.empty())
-        std::fprintf(stderr, "[%s] %s\n", level, entry.message.c_str());
-    else
-        std::fprintf(stderr, "[%s] %s (%s)\n", level, entry.message.c_str(), entry.contextName.c_str());
+    switch (level)
+    {
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Warning:
+        return "warning";
+    default:
+        return "debug";
+    }
+}
+
+Log::Sink DefaultSink()
+{
+#ifdef __EMSCRIPTEN__
+    // Straight to the page's error output, a line per call; stderr would hand the console the text a
+    // character at a time.
+    return [](const LogEntry& entry)
+    {
+        std::string line = Log::FormatLine(entry);
+        line.pop_back();
+        _emscripten_err(line.c_str());
+    };
+#else
+    return Log::StreamSink(stderr);
+#endif
 }
 
 Log::Sink& CurrentSink()
 {
-    static Log::Sink sink = DefaultSink;
+    static Log::Sink sink = DefaultSink();
     return sink;
 }
 } // namespace
@@ -30,6 +58,10 @@ void Log::Debug(const std::string& message, const LogContext* context)
 {
     Write(LogLevel::Debug, message, context);
 }
+void Log::Warning(const std::string& message, const LogContext* context)
+{
+    Write(LogLevel::Warning, message, context);
+}
 void Log::Error(const std::string& message, const LogContext* context)
 {
     Write(LogLevel::Error, message, context);
@@ -37,16 +69,40 @@ void Log::Error(const std::string& message, const LogContext* context)
 
 void Log::Write(LogLevel level, const std::string& message, const LogContext* context)
 {
+    if (!g_Capture && (!CurrentSink() || (level == LogLevel::Debug && !g_DebugEnabled)))
+        return; // nobody reads it: not even the context's name is worth building
     LogEntry entry{level, message, context ? context->LogName() : std::string(), context};
     if (g_Capture)
     {
         g_Capture->m_Entries.push_back(std::move(entry));
         return;
     }
-    if (level == LogLevel::Debug && !g_DebugEnabled)
-        return;
-    if (CurrentSink())
-        CurrentSink()(entry);
+    CurrentSink()(entry);
+}
+
+std::string Log::FormatLine(const LogEntry& entry)
+{
+    std::string line = "[";
+    line += LevelName(entry.level);
+    line += "] ";
+    line += entry.message;
+    if (!entry.contextName.empty())
+    {
+        line += " (";
+        line += entry.contextName;
+        line += ")";
+    }
+    line += '\n';
+    return line;
+}
+
+Log::Sink Log::StreamSink(std::FILE* stream)
+{
+    return [stream](const LogEntry& entry)
+    {
+        const std::string line = FormatLine(entry);
+        std::fwrite(line.data(), 1, line.size(), stream);
+    };
 }
 
 bool Log::WantsDebug()
@@ -61,6 +117,10 @@ void Log::SetSink(Sink sink)
 void Log::SetDebugEnabled(bool enabled)
 {
     g_DebugEnabled = enabled;
+}
+bool Log::DebugEnabled()
+{
+    return g_DebugEnabled;
 }
 
 LogCapture::LogCapture() : m_Outer(g_Capture)

@@ -1,6 +1,8 @@
-// Debug and error lines, each with an optional context object; tests capture them.
+// Debug, warning and error lines, each with an optional context object; tests capture them. A release build
+// passes only warnings and errors on to the sink unless debug lines are turned on.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ public:
 enum class LogLevel
 {
     Debug,
+    Warning,
     Error
 };
 
@@ -33,13 +36,22 @@ class Log
 {
 public:
     static void Debug(const std::string& message, const LogContext* context = nullptr);
+    static void Warning(const std::string& message, const LogContext* context = nullptr);
     static void Error(const std::string& message, const LogContext* context = nullptr);
     static void Write(LogLevel level, const std::string& message, const LogContext* context);
 
-    // Where lines go when nothing captures them; stderr by default. A null sink silences the log.
+    // Where lines go when nothing captures them; stderr by default (the browser's console in the page). A
+    // null sink silences the log.
     using Sink = std::function<void(const LogEntry&)>;
     static void SetSink(Sink sink);
+    // A sink that writes each line whole, with one write, to `stream`.
+    static Sink StreamSink(std::FILE* stream);
+    // "[debug] message (context)" with its newline.
+    static std::string FormatLine(const LogEntry& entry);
+    // Debug lines reach the sink in debug builds and are dropped in release builds until this turns them
+    // on; captures get every line either way.
     static void SetDebugEnabled(bool enabled);
+    static bool DebugEnabled();
     // Whether a debug line would go anywhere (a capture or an enabled sink), so per-frame callers can skip
     // building text nobody reads.
     static bool WantsDebug();

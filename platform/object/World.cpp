@@ -24,6 +24,9 @@ World::~World()
         o->MarkDestroyed();
     for (auto& o : m_Templates)
         o->MarkDestroyed();
+    for (auto* staged : {&m_Staged, &m_StagedTemplates})
+        for (auto& o : *staged)
+            o->MarkDestroyed();
 }
 
 // ---- Creating objects -------------------------------------------------------------------------------------
@@ -32,15 +35,23 @@ SceneObject& World::NewObject(const std::string& name, Transform* parent, bool d
 {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
     SceneObject& ref = *object;
-    ref.m_Id = m_NextObjectId++;
     ref.m_Dormant = dormant;
+    // A staged object gets its id when the stage is committed.
+    if (!m_StageOpen)
+        ref.m_Id = m_NextObjectId++;
     const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
     auto transform = std::make_unique<Transform>();
     ref.m_Transform = transform.get();
     transform->m_Object = &ref;
     transform->m_Type = &transformType;
     ref.m_Components.push_back(std::move(transform));
-    m_Objects.push_back(std::move(object));
+    if (m_StageOpen)
+    {
+        m_StagedOrder.emplace_back(ref);
+        m_Staged.push_back(std::move(object));
+    }
+    else
+        m_Objects.push_back(std::move(object));
     if (parent)
     {
         ref.m_Transform->m_Parent = parent;
@@ -80,11 +91,16 @@ void World::MakeTemplate(SceneObject& root)
         o->m_ActiveInHierarchy = false;
         for (auto& c : o->m_Components)
             c->m_ObjectActive = false;
-        auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == o; });
-        if (it != m_Objects.end())
+        for (auto [from, to] :
+             {std::pair{&m_Objects, &m_Templates}, std::pair{&m_Staged, &m_StagedTemplates}})
         {
-            m_Templates.push_back(std::move(*it));
-            m_Objects.erase(it);
+            auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == o; });
+            if (it != from->end())
+            {
+                to->push_back(std::move(*it));
+                from->erase(it);
+                break;
+            }
         }
         for (Transform* child : o->m_Transform->m_Children)
             stack.push_back(&child->Object());
@@ -451,7 +467,7 @@ void World::CompactLists()
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 
     // Move dead components out of their objects, then dead objects out of the world; free both.
-    for (auto* objects : {&m_Objects, &m_Templates})
+    for (auto* objects : {&m_Objects, &m_Templates, &m_Staged, &m_StagedTemplates})
     {
         for (auto& o : *objects)
         {
@@ -497,6 +513,49 @@ void World::ClearScene()
                                    [](const PendingDestroy& p) { return !p.object && !p.component; }),
                     m_Delayed.end());
     CompactLists();
+}
+
+// ---- The stage
+// -----------------------------------------------------------------------------------------------
+
+void World::OpenStage()
+{
+    m_StageOpen = true;
+}
+
+void World::CloseStage()
+{
+    m_StageOpen = false;
+}
+
+void World::CommitStage()
+{
+    assert(!m_StageOpen && "close the stage before committing it");
+    // Objects the build made and destroyed again still took their ids.
+    for (const Ref<SceneObject>& made : m_StagedOrder)
+    {
+        const std::uint64_t id = m_NextObjectId++;
+        if (made)
+            made->m_Id = id;
+    }
+    m_StagedOrder.clear();
+    for (auto [from, to] : {std::pair{&m_Staged, &m_Objects}, std::pair{&m_StagedTemplates, &m_Templates}})
+    {
+        for (auto& o : *from)
+            to->push_back(std::move(o));
+        from->clear();
+    }
+}
+
+void World::DiscardStage()
+{
+    m_StageOpen = false;
+    for (const Ref<SceneObject>& made : m_StagedOrder)
+        if (made && !made->m_Transform->m_Parent)
+            DestroyImmediate(*made);
+    m_StagedOrder.clear();
+    CompactLists();
+    assert(m_Staged.empty() && m_StagedTemplates.empty());
 }
 
 // ---- Lookups

@@ -65,6 +65,19 @@ public:
     // Destroys every scene object that is not kept; templates stay.
     void ClearScene();
 
+    // A stage holds a scene built ahead while another plays. While it is open, new objects (and templates
+    // made of them) wait on the stage: they have no id yet and no lookup, destroy or clear of the scene
+    // reaches them. Closing it leaves them there for the next opening.
+    void OpenStage();
+    void CloseStage();
+    bool StageOpen() const { return m_StageOpen; }
+    bool HasStage() const { return !m_StagedOrder.empty(); }
+    // Gives the staged objects their ids in the order they were made, counting on from the world's own, as
+    // if they had been made now, and puts them in the scene (and templates) after what is there.
+    void CommitStage();
+    // Destroys everything on the stage.
+    void DiscardStage();
+
     // Lookups among active scene objects, in creation order.
     SceneObject* FindWithTag(const std::string& tag) const;
     std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
@@ -133,6 +146,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
     std::vector<std::unique_ptr<SceneObject>> m_Templates;
+    bool m_StageOpen = false;
+    std::vector<std::unique_ptr<SceneObject>> m_Staged;
+    std::vector<std::unique_ptr<SceneObject>> m_StagedTemplates;
+    std::vector<Ref<SceneObject>> m_StagedOrder; // every object made on the stage, gone or not
     std::vector<std::unique_ptr<SceneObject>> m_DeadObjects;
     std::vector<std::unique_ptr<Component>> m_DeadComponents;
 

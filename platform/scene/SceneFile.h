@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,28 @@ enum class BuildAs
 // Builds the file's objects. On any problem nothing is left behind in the world.
 LoadResult ReadObjects(World& world, const Json& document, const std::string& fileName, BuildAs as,
                        const ReferenceSources& sources);
+
+// The same read a slice at a time, for a scene built ahead while another plays: the same objects, made in
+// the same order, as ReadObjects makes them. `document` must outlive it.
+class SlicedRead
+{
+public:
+    SlicedRead(World& world, const Json& document, const std::string& fileName, BuildAs as,
+               ReferenceSources sources);
+    ~SlicedRead();
+    SlicedRead(const SlicedRead&) = delete;
+    SlicedRead& operator=(const SlicedRead&) = delete;
+
+    // Reads on, creating or filling in up to `objects` more objects; true once all of the file is read.
+    bool Advance(int objects);
+    bool Done() const;
+    // Reads whatever is left, then gives the result as ReadObjects would.
+    LoadResult Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
 
 // Writes the trees under `roots` as a scene file (template instances are written out in full).
 Json WriteObjects(const std::vector<SceneObject*>& roots);

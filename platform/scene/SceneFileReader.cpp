@@ -8,6 +8,7 @@
 #include "platform/object/World.h"
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <type_traits>
@@ -42,14 +43,28 @@ const std::set<std::string> kOverrideKeys = {"name",     "tag",   "active",     
 class Reader
 {
 public:
-    Reader(World& world, const std::string& fileName, BuildAs as, const ReferenceSources& sources)
-        : m_World(world), m_Ctx(fileName), m_As(as), m_Sources(sources)
+    Reader(World& world, const Json& document, const std::string& fileName, BuildAs as,
+           ReferenceSources sources)
+        : m_World(world), m_Document(document), m_Ctx(fileName), m_As(as), m_Sources(std::move(sources))
     {
     }
 
-    LoadResult Run(const Json& document);
+    // Reads on through the file's passes, up to `objects` objects created or filled in; true once every pass
+    // is over. The same work in the same order whatever the slices.
+    bool Advance(int objects);
+    bool Done() const { return m_Pass == Pass::Done; }
+    LoadResult Result();
 
 private:
+    enum class Pass
+    {
+        Entries,
+        Objects,
+        Parents,
+        Properties,
+        References,
+        Done
+    };
     struct Entry
     {
         const Json* json = nullptr;
@@ -60,7 +75,7 @@ private:
 
     bool CheckTop(const Json& document);
     void CollectEntries(const Json& objects);
-    void CreateObjects();
+    void CreateObject(Entry& e);
     void RegisterInstanceIds(SceneObject& object, const std::string& prefix);
     void LinkParents();
     void ApplyProperties(SceneObject& object, const Json& json, bool isOverride);
@@ -73,48 +88,95 @@ private:
 
     // A reader that trips over the document (a value of a type it did not expect) costs the file, never
     // the game: the exception becomes a problem at the path being read.
-    template <class Read> void Guarded(Read&& read)
+    template <class Read> bool Guarded(Read&& read)
     {
         try
         {
             read();
+            return true;
         }
         catch (const std::exception& e)
         {
             m_Ctx.Problem("cannot be read: " + JsonErrorText(e));
+            return false;
         }
     }
 
     World& m_World;
+    const Json& m_Document;
     ReadContext m_Ctx;
     BuildAs m_As;
-    const ReferenceSources& m_Sources;
+    ReferenceSources m_Sources;
+    Pass m_Pass = Pass::Entries;
+    size_t m_Next = 0; // the next entry of the pass
     std::vector<Entry> m_Entries;
     std::unordered_map<std::string, SceneObject*> m_Ids;
     std::vector<Ref<SceneObject>> m_Created;
 };
 
-LoadResult Reader::Run(const Json& document)
+bool Reader::Advance(int objects)
 {
-    LoadResult result;
-    Guarded(
+    // A reader that throws stops reading the file: what is left of every pass is skipped.
+    const bool read = Guarded(
         [&]
         {
-            if (!CheckTop(document))
-                return;
-            CollectEntries(document["objects"]);
-            CreateObjects();
-            LinkParents();
-            for (auto& e : m_Entries)
-            {
-                if (!e.object)
-                    continue;
-                PathScope scope(m_Ctx, e.path);
-                ApplyProperties(*e.object, *e.json, false);
-                ApplyChildOverrides(e);
-            }
-            ResolveReferences();
+            while (m_Pass != Pass::Done && objects > 0)
+                switch (m_Pass)
+                {
+                case Pass::Entries:
+                    if (!CheckTop(m_Document))
+                    {
+                        m_Pass = Pass::Done;
+                        break;
+                    }
+                    CollectEntries(m_Document["objects"]);
+                    m_Pass = Pass::Objects;
+                    break;
+                case Pass::Objects:
+                    for (; m_Next < m_Entries.size() && objects > 0; --objects)
+                        CreateObject(m_Entries[m_Next++]);
+                    if (m_Next == m_Entries.size())
+                    {
+                        m_Pass = Pass::Parents;
+                        m_Next = 0;
+                    }
+                    break;
+                case Pass::Parents:
+                    LinkParents();
+                    m_Pass = Pass::Properties;
+                    break;
+                case Pass::Properties:
+                    for (; m_Next < m_Entries.size() && objects > 0; --objects)
+                    {
+                        Entry& e = m_Entries[m_Next++];
+                        if (!e.object)
+                            continue;
+                        PathScope scope(m_Ctx, e.path);
+                        ApplyProperties(*e.object, *e.json, false);
+                        ApplyChildOverrides(e);
+                    }
+                    if (m_Next == m_Entries.size())
+                        m_Pass = Pass::References;
+                    break;
+                case Pass::References:
+                    ResolveReferences();
+                    m_Pass = Pass::Done;
+                    break;
+                case Pass::Done:
+                    break;
+                }
         });
+    if (!read)
+        m_Pass = Pass::Done;
+    return m_Pass == Pass::Done;
+}
+
+LoadResult Reader::Result()
+{
+    while (!Advance(std::numeric_limits<int>::max()))
+    {
+    }
+    LoadResult result;
     if (!m_Ctx.Ok())
     {
         Discard();
@@ -187,45 +249,42 @@ void Reader::CollectEntries(const Json& objects)
     }
 }
 
-void Reader::CreateObjects()
+void Reader::CreateObject(Entry& e)
 {
-    for (auto& e : m_Entries)
+    const Json& o = *e.json;
+    std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : e.id;
+    if (o.contains("template"))
     {
-        const Json& o = *e.json;
-        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : e.id;
-        if (o.contains("template"))
+        if (!o["template"].is_string())
         {
-            if (!o["template"].is_string())
-            {
-                m_Ctx.Problem(e.path + ".template", "expected a template name");
-                continue;
-            }
-            std::string templateName = o["template"].get<std::string>();
-            std::vector<std::string> problems;
-            SceneObject* original =
-                m_Sources.findTemplate ? m_Sources.findTemplate(templateName, problems) : nullptr;
-            for (auto& p : problems)
-                m_Ctx.Problem(e.path + ".template", p);
-            if (!original)
-            {
-                if (problems.empty())
-                    m_Ctx.Problem(e.path + ".template", "unknown template " + Quote(templateName));
-                continue;
-            }
-            e.object = &m_World.CopyDormant(*original, nullptr);
-            if (!o.contains("name"))
-                name = original->Name();
-            e.object->SetName(name);
-            RegisterInstanceIds(*e.object, e.id);
+            m_Ctx.Problem(e.path + ".template", "expected a template name");
+            return;
         }
-        else
+        std::string templateName = o["template"].get<std::string>();
+        std::vector<std::string> problems;
+        SceneObject* original =
+            m_Sources.findTemplate ? m_Sources.findTemplate(templateName, problems) : nullptr;
+        for (auto& p : problems)
+            m_Ctx.Problem(e.path + ".template", p);
+        if (!original)
         {
-            e.object = &m_World.CreateDormantObject(name);
+            if (problems.empty())
+                m_Ctx.Problem(e.path + ".template", "unknown template " + Quote(templateName));
+            return;
         }
-        e.object->SetFileId(e.id);
-        m_Ids[e.id] = e.object;
-        m_Created.emplace_back(*e.object);
+        e.object = &m_World.CopyDormant(*original, nullptr);
+        if (!o.contains("name"))
+            name = original->Name();
+        e.object->SetName(name);
+        RegisterInstanceIds(*e.object, e.id);
     }
+    else
+    {
+        e.object = &m_World.CreateDormantObject(name);
+    }
+    e.object->SetFileId(e.id);
+    m_Ids[e.id] = e.object;
+    m_Created.emplace_back(*e.object);
 }
 
 void Reader::RegisterInstanceIds(SceneObject& object, const std::string& prefix)
@@ -624,10 +683,37 @@ Json ParseJsonFile(const std::filesystem::path& file, std::vector<std::string>& 
     return ParseJsonText(buffer.str(), file.generic_string(), problems);
 }
 
+struct SlicedRead::State
+{
+    Reader reader;
+};
+
+SlicedRead::SlicedRead(World& world, const Json& document, const std::string& fileName, BuildAs as,
+                       ReferenceSources sources)
+    : m_State(std::make_unique<State>(State{Reader(world, document, fileName, as, std::move(sources))}))
+{
+}
+
+SlicedRead::~SlicedRead() = default;
+
+bool SlicedRead::Advance(int objects)
+{
+    return m_State->reader.Advance(objects);
+}
+
+bool SlicedRead::Done() const
+{
+    return m_State->reader.Done();
+}
+
+LoadResult SlicedRead::Finish()
+{
+    return m_State->reader.Result();
+}
+
 LoadResult ReadObjects(World& world, const Json& document, const std::string& fileName, BuildAs as,
                        const ReferenceSources& sources)
 {
-    Reader reader(world, fileName, as, sources);
-    return reader.Run(document);
+    return SlicedRead(world, document, fileName, as, sources).Finish();
 }
 } // namespace platform

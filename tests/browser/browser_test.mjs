@@ -215,6 +215,25 @@ try {
     expect(after.heldFingers === 0, `${after.heldFingers} fingers still held after the drag`);
   });
 
+  await check("a page that falls behind catches up in steps and draws once per animation frame", async () => {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
+    try {
+      await page.evaluate(() => { window.testFrames = 0; const count = () => { ++window.testFrames; requestAnimationFrame(count); }; requestAnimationFrame(count); });
+      const before = await status(page);
+      const framesBefore = await page.evaluate(() => window.testFrames);
+      await waitFor(page, (t) => t.steps > before.steps + 120, "two seconds of play", 60000);
+      const frames = (await page.evaluate(() => window.testFrames)) - framesBefore;
+      const after = await status(page);
+      const steps = after.steps - before.steps, drawn = after.framesDrawn - before.framesDrawn;
+      expect(drawn < steps, `${drawn} frames drawn for ${steps} steps: every step drew, even those nobody saw`);
+      expect(drawn <= frames + 2, `${drawn} frames drawn in ${frames} animation frames`);
+    } finally {
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      await cdp.detach();
+    }
+  });
+
   await check("a resize reaches the game and the drawer", async () => {
     await page.setViewportSize({ width: 430, height: 932 });
     const s = await waitFor(page, (t) => t.screen[0] === 860, "the new screen size");

@@ -475,6 +475,116 @@ TEST_F(ScenesTest, BrokenSceneLeavesTheRunningOneIntact)
     EXPECT_FALSE(scenes.LoadSceneNow(9));
     EXPECT_THAT(scenes.LastProblems().at(0), HasSubstr("not in the build list"));
 }
+// ---- The next scene built ahead ---------------------------------------------------------------------------
+
+// Every object of the scene with its id and name, in scene order, parents before their children.
+std::vector<std::string> SceneObjects(World& world)
+{
+    std::vector<std::string> out;
+    std::vector<SceneObject*> stack;
+    for (SceneObject* root : world.RootObjects())
+    {
+        stack.push_back(root);
+        while (!stack.empty())
+        {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            out.push_back(std::to_string(o->Id()) + " " + o->Name() +
+                          (o->ActiveInHierarchy() ? "" : " (asleep)"));
+            for (size_t i = o->ChildCount(); i-- > 0;)
+                stack.push_back(&o->Child(i));
+        }
+    }
+    return out;
+}
+
+// What a run shows after each load: the scene, whether the load swapped in a scene built ahead, and the
+// errors it logged.
+struct AfterLoad
+{
+    std::vector<std::string> objects;
+    bool prepared = false;
+    std::vector<std::string> errors;
+};
+
+// Level 0 plays; the scene at `ahead` is asked for ahead of time while ten frames pass, each of which makes
+// an object of its own; then the scenes in `loads` load one after the other at the end of a frame.
+std::vector<AfterLoad> PlayLoads(bool buildAhead, int ahead, const std::vector<int>& loads,
+                                 int* framesToPrepare)
+{
+    TypeRegistry::Global().Register<Probe>("Probe");
+    Engine engine;
+    ContentLibrary content{engine.GetWorld(), kContent};
+    Scenes scenes{engine, content};
+    engine.AddSystem(scenes);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(scenes.LoadBuildList(problems));
+    EXPECT_TRUE(scenes.LoadSceneNow(0));
+    scenes.SetBuildAhead(buildAhead);
+    scenes.PrepareScene(ahead);
+    const std::vector<std::string> before = SceneObjects(engine.GetWorld());
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        engine.GetWorld().CreateObject("Spark " + std::to_string(frame));
+        engine.Tick(1.0f / 60.0f);
+        if (framesToPrepare && *framesToPrepare == 0 && scenes.IsPrepared(ahead))
+            *framesToPrepare = frame;
+        std::vector<std::string> now = SceneObjects(engine.GetWorld());
+        EXPECT_EQ(now.size(), before.size() + static_cast<size_t>(frame)) << "nothing built ahead shows";
+        EXPECT_EQ(engine.GetWorld().FindByName("Gate 0"), nullptr);
+    }
+    std::vector<AfterLoad> after;
+    for (int index : loads)
+    {
+        LogCapture log;
+        scenes.LoadScene(index);
+        engine.Tick(1.0f / 60.0f);
+        after.push_back(
+            {SceneObjects(engine.GetWorld()), scenes.LastLoadWasPrepared(), log.Messages(LogLevel::Error)});
+    }
+    return after;
+}
+
+TEST(ScenesAhead, TheSceneBuiltAheadLoadsAsTheOneBuiltAtTheLoadWouldWhateverLoadsNext)
+{
+    struct Case
+    {
+        const char* what;
+        int ahead;
+        std::vector<int> loads;
+        std::vector<bool> prepared;
+    };
+    const Case cases[] = {
+        {"the scene built ahead loads", 3, {3, 0}, {true, false}},
+        {"the running scene built again loads (a restart)", 0, {0}, {true}},
+        {"another scene loads first: the one built ahead is dropped", 3, {1, 3}, {false, false}},
+        {"a broken scene built ahead fails its load as it would", 2, {2, 3}, {false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int framesToPrepare = 0;
+        const std::vector<AfterLoad> atTheLoad = PlayLoads(false, c.ahead, c.loads, nullptr);
+        const std::vector<AfterLoad> ahead = PlayLoads(true, c.ahead, c.loads, &framesToPrepare);
+        ASSERT_EQ(ahead.size(), atTheLoad.size());
+        for (size_t i = 0; i < ahead.size(); ++i)
+        {
+            SCOPED_TRACE("load " + std::to_string(i));
+            EXPECT_EQ(ahead[i].objects, atTheLoad[i].objects) << "the same objects with the same ids";
+            EXPECT_EQ(ahead[i].errors, atTheLoad[i].errors);
+            EXPECT_EQ(ahead[i].prepared, c.prepared[i]);
+            EXPECT_FALSE(atTheLoad[i].prepared);
+        }
+        if (c.ahead == 3)
+        {
+            EXPECT_GT(framesToPrepare, 2) << "built a slice a frame, not all at once";
+        }
+    }
+    EXPECT_GT(PlayLoads(true, 3, {3}, nullptr).at(0).objects.size(),
+              static_cast<size_t>(Scenes::kObjectsPerSlice))
+        << "the scene needs more than one slice";
+}
+
 // A level change builds from the document parsed at the first load; a file that could not be read is read
 // again at the next try.
 TEST(ScenesCache, ALoadedSceneIsBuiltAgainWithoutReadingItsFileAndAFailedOneIsRetried)
