@@ -119,9 +119,9 @@ void Scenes::AdvancePreparation()
         // reports it.
         std::vector<std::string> problems;
         if (const Json* document = m_Content.ParsedFile(relative, problems))
-            m_Ahead = std::make_unique<SlicedRead>(m_Engine.GetWorld(), *document,
-                                                   m_Content.DocumentName(relative), BuildAs::Scene,
-                                                   m_Content.Sources());
+            m_Ahead =
+                std::make_unique<SlicedRead>(m_Engine.GetWorld(), *document, m_Content.DocumentName(relative),
+                                             BuildAs::Scene, m_Content.Sources());
         else
             m_Preparing.reset();
         return;

@@ -72,14 +72,14 @@ Played Play(fusebolt_sim::SimConfig config, bool buildAhead)
 
 TEST_F(LevelChangeTest, TheNextLevelIsBuiltBeforeTheTapAndPlaysTheFramesABuildOnTheSpotPlays)
 {
-    // The perfect player wins levels 0 to 2; the casual one with seed 10 loses along the way and restarts.
+    // The perfect player wins levels 0 to 2; the casual one with seed 11 loses along the way and restarts.
     struct Case
     {
         const char* model;
         std::uint64_t seed;
     };
     bool lost = false;
-    for (const Case& c : {Case{"perfect", 1}, Case{"casual", 10}})
+    for (const Case& c : {Case{"perfect", 1}, Case{"casual", 11}})
     {
         SCOPED_TRACE(c.model);
         fusebolt_sim::SimConfig config = Config(0, c.seed);
