@@ -195,15 +195,10 @@ void WebApp::AnimationFrame(double nowMs)
     const int steps = m_Pacer.StepsFor(nowMs);
     for (int i = 0; i < steps; ++i)
         Step(i == steps - 1);
+    // The sounds are decoded one a frame from here on (the audio output asks for it), so the first touch,
+    // which opens the sound and starts the run, finds them ready without a long frame.
     if (m_Costs.Steps() > 0 && m_Costs.Steps() == steps)
         fusebolt_page_first_frame();
-    else if (m_Costs.Steps() > 0 && !m_ClipsDecoded)
-    {
-        // The menu is up and nothing plays yet: decode the sounds now, so the first touch, which opens the
-        // sound and starts the run, does not wait for them.
-        m_ClipsDecoded = true;
-        GetRuntime().audio.DecodeClips();
-    }
 }
 
 void WebApp::Step(bool drawn)

@@ -106,9 +106,8 @@ private:
     std::unique_ptr<platform::GlesDrawer> m_Drawer;
     DrawGate m_Gate;
     bool m_ContextLost = false;
-    bool m_ScreenStale = true;   // the canvas may have a new size: read it before the next step
-    bool m_GestureSeen = false;  // the page has had its first touch or click
-    bool m_ClipsDecoded = false; // the sounds were decoded, a frame after the first one
+    bool m_ScreenStale = true;  // the canvas may have a new size: read it before the next step
+    bool m_GestureSeen = false; // the page has had its first touch or click
 
     TouchTranslator m_Touch;
     std::vector<platform::PointerEvent> m_Events;
