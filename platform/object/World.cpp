@@ -31,20 +31,26 @@ World::~World()
 
 // ---- Creating objects -------------------------------------------------------------------------------------
 
-SceneObject& World::NewObject(const std::string& name, Transform* parent, bool dormant)
+std::unique_ptr<SceneObject> World::NewBareObject(const std::string& name, bool dormant)
 {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
+    object->m_Dormant = dormant;
+    const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
+    auto transform = std::make_unique<Transform>();
+    object->m_Transform = transform.get();
+    transform->m_Object = object.get();
+    transform->m_Type = &transformType;
+    object->m_Components.push_back(std::move(transform));
+    return object;
+}
+
+SceneObject& World::NewObject(const std::string& name, Transform* parent, bool dormant)
+{
+    auto object = NewBareObject(name, dormant);
     SceneObject& ref = *object;
-    ref.m_Dormant = dormant;
     // A staged object gets its id when the stage is committed.
     if (!m_StageOpen)
         ref.m_Id = m_NextObjectId++;
-    const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
-    auto transform = std::make_unique<Transform>();
-    ref.m_Transform = transform.get();
-    transform->m_Object = &ref;
-    transform->m_Type = &transformType;
-    ref.m_Components.push_back(std::move(transform));
     if (m_StageOpen)
     {
         m_StagedOrder.emplace_back(ref);
@@ -110,16 +116,9 @@ void World::MakeTemplate(SceneObject& root)
 SceneObject& World::CreatePooledObject(const std::string& name)
 {
     // Made as a template is, but without an id: ids follow creation in the scene, which is later.
-    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
+    auto object = NewBareObject(name, true);
     SceneObject& ref = *object;
-    ref.m_Dormant = true;
     ref.m_IsTemplate = true;
-    const TypeInfo& transformType = TypeRegistry::Global().Ensure<Transform>();
-    auto transform = std::make_unique<Transform>();
-    ref.m_Transform = transform.get();
-    transform->m_Object = &ref;
-    transform->m_Type = &transformType;
-    ref.m_Components.push_back(std::move(transform));
     m_Templates.push_back(std::move(object));
     return ref;
 }

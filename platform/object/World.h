@@ -130,6 +130,8 @@ private:
         return slot;
     }
 
+    // An object with its transform and no id, owned by nobody yet.
+    std::unique_ptr<SceneObject> NewBareObject(const std::string& name, bool dormant);
     SceneObject& NewObject(const std::string& name, Transform* parent, bool dormant);
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
     void RefreshActivity(SceneObject& object);
