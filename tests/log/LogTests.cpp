@@ -47,6 +47,7 @@ TEST_F(LogTest, ReleaseBuildsPassOnlyWarningsAndErrorsUntilDebugIsTurnedOn)
     const std::vector<LogLevel> byDefault{LogLevel::Debug, LogLevel::Warning, LogLevel::Error};
 #endif
     EXPECT_EQ(LevelsReachingTheSink(), byDefault) << "this build's default";
+    Log::SetSink(Log::StreamSink(stderr)); // debug lines are wanted only where a sink would take them
     EXPECT_EQ(Log::WantsDebug(), byDefault.size() == 3u);
 
     Log::SetDebugEnabled(true);
