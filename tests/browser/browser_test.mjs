@@ -12,8 +12,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 
-import { SKIP, check, expect, findProgram, nativeReport as nativeSimReport, option, repo, serve as serveSite,
-  summary } from "./harness.mjs";
+import { SKIP, FILE_MODE, check, expect, findProgram, nativeReport as nativeSimReport, option, plantRecords, repo,
+  serve as serveSite, summary } from "./harness.mjs";
 
 const site = option("site");
 const nativeSim = option("native-sim");
@@ -89,8 +89,7 @@ const nativeReport = (level, runSeed) => nativeSimReport(nativeSim, level, runSe
 
 
 // ---- The data folder in IndexedDB as the page keeps it: database "/data", store "FILE_DATA", one record per
-// file ({timestamp, mode, contents}) or folder ({timestamp, mode}) keyed by its path
-const FILE_MODE = 0o100666;
+// file ({timestamp, mode, contents}) or folder ({timestamp, mode}) keyed by its path (harness.mjs plants them)
 const FOLDER_MODE = 0o40777;
 
 // Puts records into a fresh context's data folder before the game's page first opens there. Each value is an
@@ -98,24 +97,7 @@ const FOLDER_MODE = 0o40777;
 async function plant(context, records) {
   const p = await context.newPage();
   await p.goto(url + "manifest.webmanifest"); // the page's origin, without the game
-  await p.evaluate(async ({ records, fileMode }) => {
-    const file = (text) => ({ timestamp: new Date(), mode: fileMode, contents: new TextEncoder().encode(text) });
-    const db = await new Promise((resolve, reject) => {
-      const request = indexedDB.open("/data", 21);
-      request.onupgradeneeded = () =>
-        request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    await new Promise((resolve, reject) => {
-      const transaction = db.transaction("FILE_DATA", "readwrite");
-      for (const [key, value] of records)
-        transaction.objectStore("FILE_DATA").put(new Function("file", `return (${value});`)(file), key);
-      transaction.oncomplete = resolve;
-      transaction.onabort = () => reject(transaction.error);
-    });
-    db.close();
-  }, { records, fileMode: FILE_MODE });
+  await p.evaluate(plantRecords, { records, fileMode: FILE_MODE });
   await p.close();
 }
 

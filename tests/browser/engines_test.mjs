@@ -15,7 +15,7 @@ import os from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 
-import { SKIP, FILE_MODE, check, expect, findProgram, nativeReport, option, plantFiles, repo, serve, sleep, stop,
+import { SKIP, FILE_MODE, check, expect, findProgram, nativeReport, option, plantRecords, repo, serve, sleep, stop,
   summary } from "./harness.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
@@ -206,7 +206,7 @@ const kept = (s) => s && s.storage === "ok" && isDeepStrictEqual(s.settings, pro
 try {
   await check("the saved progress loads and the first frames draw a picture in a portrait phone viewport", async () => {
     await engine.goto(url + "no-such-page"); // the site's origin, without the game
-    await engine.evaluate(plantFiles, { records: { "/data/settings.json": JSON.stringify(progress) }, fileMode: FILE_MODE });
+    await engine.evaluate(plantRecords, { records: [["/data/settings.json", `file(${JSON.stringify(JSON.stringify(progress))})`]], fileMode: FILE_MODE });
     await engine.goto(url);
     await firstFrame();
     const s = await status();

@@ -78,9 +78,11 @@ export function nativeReport(nativeSim, level, runSeed) {
 
 // ---- The data folder in IndexedDB as the page keeps it: database "/data", store "FILE_DATA", one record per
 // file ({timestamp, mode, contents}) keyed by its path. Run in a page of the site's origin before the game's
-// page first opens there: puts the files given as {path: text}.
+// page first opens there: puts the records given as [path, expression], each expression evaluated in the page,
+// where file(text) makes a file's record.
 export const FILE_MODE = 0o100666;
-export async function plantFiles({ records, fileMode }) {
+export async function plantRecords({ records, fileMode }) {
+  const file = (text) => ({ timestamp: new Date(), mode: fileMode, contents: new TextEncoder().encode(text) });
   const db = await new Promise((resolve, reject) => {
     const request = indexedDB.open("/data", 21);
     request.onupgradeneeded = () =>
@@ -90,9 +92,8 @@ export async function plantFiles({ records, fileMode }) {
   });
   await new Promise((resolve, reject) => {
     const transaction = db.transaction("FILE_DATA", "readwrite");
-    for (const key of Object.keys(records))
-      transaction.objectStore("FILE_DATA").put(
-        { timestamp: new Date(), mode: fileMode, contents: new TextEncoder().encode(records[key]) }, key);
+    for (const [key, value] of records)
+      transaction.objectStore("FILE_DATA").put(new Function("file", `return (${value});`)(file), key);
     transaction.oncomplete = resolve;
     transaction.onabort = () => reject(transaction.error);
   });
