@@ -1,6 +1,7 @@
 // The content's two costs a player feels: a first launch (a fresh process: start, open the content, build
 // and wake level 0, one frame) and a level change in a running game (the next level built, the old one gone),
 // each from the build's pack and from the JSON folder it is made from.
+#include "bench/support/DataFolder.h"
 #include "game/GameTypes.h"
 
 #include "platform/analytics/RecordingAnalyticsClientA.h"
@@ -30,21 +31,7 @@ const char* ContentOf(const benchmark::State& state)
     return state.range(0) ? FUSEBOLT_PACKED_CONTENT_DIR : FUSEBOLT_CONTENT_DIR;
 }
 
-struct DataFolder
-{
-    std::filesystem::path path;
-    DataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fusebolt-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+using fusebolt_bench::DataFolder;
 
 // CPU time (user and system) of the whole probe process, from exec to exit, in ms; < 0 when it failed.
 double ProbeMilliseconds(const char* content)

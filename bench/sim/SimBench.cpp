@@ -1,6 +1,7 @@
 // Whole levels headless: how much faster than real time an autoplayed level runs, what loading a level
 // scene costs, and how much memory a running level holds.
 #include "app/session/SimSession.h"
+#include "bench/support/DataFolder.h"
 
 #include "platform/log/Log.h"
 
@@ -23,23 +24,7 @@
 
 namespace
 {
-// A fresh data folder per run, removed afterwards.
-struct DataFolder
-{
-    std::filesystem::path path;
-    DataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fusebolt-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    const std::filesystem::path& Root() const { return path; }
-};
+using fusebolt_bench::DataFolder;
 
 fusebolt_sim::SimConfig Config(const std::filesystem::path& data, int level)
 {
