@@ -156,11 +156,29 @@ async function firefoxEngine(env) {
 
 // ---- The page's status, as the page's tests read it
 let engine;
-async function firstFrame() {
-  for (const until = Date.now() + 60000; ;) {
+// What the page was doing when it drew nothing: whether the engine gave it animation frames at all, whether
+// the program started, what its data load said and what it showed the player.
+const pageState = () => engine.evaluate(() => new Promise((resolve) => {
+  let frames = 0;
+  const count = () => ++frames < 30 && requestAnimationFrame(count);
+  requestAnimationFrame(count);
+  setTimeout(() => resolve({
+    visibility: document.visibilityState, animationFramesInASecond: frames,
+    wasm: !!(window.Module && Module.asm), data: window.Module && Module.dataFileDownloads,
+    programStarted: !!(window.Module && Module.calledRun), storage: window.Module && Module.fuseboltStorage,
+    shown: (document.body ? document.body.innerText : "").slice(0, 200),
+  }), 1000);
+})).catch((e) => ({ unreadable: e.message }));
+async function firstFrame(wait = 60000) {
+  for (const until = Date.now() + wait; ;) {
     const shown = await engine.evaluate(() => !!(window.Module && Module.fuseboltFirstFrameMs)).catch(() => false);
     if (shown) return;
-    expect(Date.now() < until, "no first frame within 60 s");
+    if (Date.now() > until) {
+      const state = await pageState();
+      const error = new Error(`no first frame within ${wait / 1000} s; the page: ${JSON.stringify(state)}`);
+      error.pageState = state;
+      throw error;
+    }
     await sleep(200);
   }
 }
@@ -205,10 +223,23 @@ const kept = (s) => s && s.storage === "ok" && isDeepStrictEqual(s.settings, pro
 
 try {
   await check("the saved progress loads and the first frames draw a picture in a portrait phone viewport", async () => {
-    await engine.goto(url + "no-such-page"); // the site's origin, without the game
-    await engine.evaluate(plantRecords, { records: [["/data/settings.json", `file(${JSON.stringify(JSON.stringify(progress))})`]], fileMode: FILE_MODE });
-    await engine.goto(url);
-    await firstFrame();
+    const open = async () => {
+      await engine.goto(url + "no-such-page"); // the site's origin, without the game
+      await engine.evaluate(plantRecords, { records: [["/data/settings.json", `file(${JSON.stringify(JSON.stringify(progress))})`]], fileMode: FILE_MODE });
+      await engine.goto(url);
+      await firstFrame();
+    };
+    try {
+      await open();
+    } catch (error) {
+      // A browser window that the display never shows gets no animation frames, so no page in it can draw:
+      // that is the test's display, not the page. Once, in a new window; anything else is the page's fault.
+      const state = error.pageState;
+      if (!state || (state.visibility !== "hidden" && state.animationFramesInASecond > 0)) throw error;
+      console.log(`      the window gave the page no frames (${JSON.stringify(state)}); trying a new window`);
+      await engine.fresh();
+      await open();
+    }
     const s = await status();
     expect(kept(s), `storage ${s.storage}, settings ${JSON.stringify(s.settings)}`);
     expect(s.pixelRatio >= 2 && s.canvas[1] > s.canvas[0], `canvas ${s.canvas} at device scale ${s.pixelRatio}`);
