@@ -9,7 +9,9 @@
 #          tools/build-vorbis-web.sh compile)
 #   browsers  the other engines the page is tested in: Firefox ESR (driven over WebDriver BiDi) and
 #          WebKitGTK's WebKitWebDriver with its MiniBrowser, each under Xvfb with a silent PulseAudio sink
-#   tools  the asset and report scripts (sounds, art, font subsetting, plots)
+#   tools  the asset and report scripts (sounds, sprites, font subsetting, plots), the cluster sweep (Dask)
+#          and the level tuner (SciPy)
+#   art    Blender, for remaking the models
 #   all    every group above
 # It prints one line per group it installs, and apt's own errors when an install fails.
 set -euo pipefail
@@ -19,7 +21,7 @@ base=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libbullet-dev libcli11-dev
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
-  libopenal-dev libvorbis-dev libogg-dev musl-dev
+  libopenal-dev libvorbis-dev libogg-dev musl-dev libtinygltf-dev libmeshoptimizer-dev
   libegl-mesa0 libgl1-mesa-dri xvfb xdotool
 )
 clang=(clang-14 lld-14 libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
@@ -28,6 +30,8 @@ web+=(binaryen python3-brotli) # wasm-opt for the page's size; Brotli for the co
 browsers=(firefox-esr webkit2gtk-driver xvfb pulseaudio fonts-dejavu-core)
 npm=(npm) # only where node came without it (tools/install-web-drivers.sh asks)
 tools=(python3 sox bc python3-pil python3-matplotlib fonttools python3-fonttools)
+tools+=(python3-distributed python3-dask python3-scipy) # the sweep on a cluster, the level tuner
+art=(blender) # the models' scripts (tools/art/make_models.sh)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(base)
@@ -44,8 +48,9 @@ for g in "${groups[@]}"; do
     browsers) wanted=("${browsers[@]}") ;;
     npm) wanted=("${npm[@]}") ;;
     tools) wanted=("${tools[@]}") ;;
-    all) wanted=("${base[@]}" "${clang[@]}" "${web[@]}" "${browsers[@]}" "${tools[@]}") ;;
-    *) echo "install-deps: unknown group '$g' (base, clang, web, browsers, npm, tools, all)" >&2; exit 2 ;;
+    art) wanted=("${art[@]}") ;;
+    all) wanted=("${base[@]}" "${clang[@]}" "${web[@]}" "${browsers[@]}" "${tools[@]}" "${art[@]}") ;;
+    *) echo "install-deps: unknown group '$g' (base, clang, web, browsers, npm, tools, art, all)" >&2; exit 2 ;;
   esac
   group_missing=()
   for p in "${wanted[@]}"; do
