@@ -57,6 +57,7 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
     if (!m_Drawer->Initialise(&DesktopWindow::ProcAddress, platform::FontAtlas::kDefaultFontPath, error))
         return StartResult::Failed;
     m_Drawer->SetPictureFolder(config.contentRoot / "sprites");
+    m_Drawer->LoadPictures();
     // Last among the systems: it draws what every other system has placed this frame.
     m_Runtime->engine.AddSystem(*m_Drawer);
     if (m_Options.autoplay)

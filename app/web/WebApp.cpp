@@ -155,6 +155,7 @@ bool WebApp::StartDrawer(std::string& error)
         return false;
     m_Drawer->SetViewport(m_Screen);
     m_Drawer->SetPictureFolder(std::filesystem::path(m_Options.contentFolder) / "sprites");
+    m_Drawer->LoadPictures();
     // Last among the systems: it draws what every other system has placed this frame. The gate keeps its
     // place when a lost context brings a new drawer.
     m_Gate.drawer = m_Drawer.get();

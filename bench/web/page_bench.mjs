@@ -105,7 +105,8 @@ async function openPage(browser, rate, address, initScript) {
 // ---- Every animation frame of levels 0-3. Runs in the page before its own scripts: times each animation
 // frame callback (the game's steps and its drawing), and after it, outside the time, reads the page status
 // to say what happened on that frame. A door blast, the vault's detonations and a loss of sticks are told
-// by the vibration the game asks for with them (their lengths are read from tools/content/sounds.py).
+// by the vibration the game asks for with them (the page counts them; their lengths are read from
+// tools/content/sounds.py).
 function recorder({ stubDraws }) {
   if (stubDraws)
     for (const gl of [self.WebGL2RenderingContext, self.WebGLRenderingContext])
@@ -113,12 +114,19 @@ function recorder({ stubDraws }) {
         if (gl && gl.prototype[name]) gl.prototype[name] = function () {};
   const frames = [];
   const bench = (window.__fuseboltBench = { frames, statusMs: 0, report: null });
-  let buzzes = [];
-  navigator.vibrate = (pattern) => { buzzes.push(Array.isArray(pattern) ? pattern[0] : pattern); return true; };
+  // The vibrations the game asked for on this frame, as the page counts them (it sends none without a gesture).
+  let asked = 0;
+  const buzzes = () => {
+    const v = window.Module && Module.fuseboltVibrations;
+    if (!v || v.count === asked) return "";
+    const fresh = v.last.slice(-Math.min(v.count - asked, v.last.length));
+    asked = v.count;
+    return fresh.join(",");
+  };
   const ownFrame = window.requestAnimationFrame.bind(window);
   let loads = null;
   window.requestAnimationFrame = (callback) => ownFrame((time) => {
-    buzzes = [];
+    buzzes();
     const start = performance.now();
     try {
       callback(time);
@@ -130,7 +138,7 @@ function recorder({ stubDraws }) {
         bench.statusMs += performance.now() - end;
         const loaded = loads !== null && status.loads !== loads;
         loads = status.loads;
-        frames.push([start, end - start, status.buildIndex, status.steps, loaded ? 1 : 0, buzzes.join(",")]);
+        frames.push([start, end - start, status.buildIndex, status.steps, loaded ? 1 : 0, buzzes()]);
         bench.report = status.report;
       }
     }

@@ -38,6 +38,10 @@ void AnimationController::Awake()
     {
         system->Add(*this);
         m_System = system;
+        // Read the asset and its clips now, while the scene is being built, so the first frame that plays
+        // does not stall on parsing them; binding to the children waits for first use as before.
+        if (!m_Controller.empty())
+            system->Controller(m_Controller, this);
     }
 }
 

@@ -67,6 +67,8 @@ public:
     bool IsInitialised() const { return m_Ready; }
     // Where UI images' pictures are read from (<folder>/<sprite>.png); without one they show their colour.
     void SetPictureFolder(std::filesystem::path folder) { m_Pictures.SetFolder(std::move(folder)); }
+    // Decodes the folder's pictures ahead of the first frame that shows them.
+    void LoadPictures() { m_Pictures.LoadAll(m_Gl); }
     int PicturesLoaded() const { return m_Pictures.Loaded(); }
     // "OpenGL ES 3.2 Mesa ..." and the renderer's name, once initialised.
     const std::string& ContextDescription() const { return m_Description; }

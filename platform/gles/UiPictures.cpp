@@ -227,4 +227,18 @@ void UiPictures::Release(GlesApi& gl)
             gl.deleteTextures(1, &texture);
     m_Textures.clear();
 }
+void UiPictures::LoadAll(GlesApi& gl)
+{
+    if (m_Folder.empty())
+        return;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_Folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().extension() == ".png" && it->is_regular_file(error))
+            names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        Texture(gl, name);
+}
 } // namespace platform

@@ -44,6 +44,9 @@ public:
 
     // The texture for a sprite name, or 0 (show the plain colour): no folder, no such file, a broken file.
     GLuint Texture(GlesApi& gl, const std::string& sprite);
+    // Reads every picture of the folder now (in name order), so that no frame stalls on decoding one the
+    // first time an image shows it. A broken file is reported here instead, as it would be at its first use.
+    void LoadAll(GlesApi& gl);
     // How many sprites have a texture now (the ones that failed are not counted).
     int Loaded() const
     {

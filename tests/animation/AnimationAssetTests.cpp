@@ -145,6 +145,28 @@ TEST(AnimationAssetTest, ControllersAreStoredInSceneFilesByAssetName)
     EXPECT_EQ(scene.system.ControllerCount(), 2) << "a copy joins the animation step";
 }
 
+// A controller built from a scene file reads its asset as the scene is built, not in the first frame that
+// plays it: a scene's first frame must not stall on parsing. A broken asset says so then, once.
+TEST(AnimationAssetTest, AControllerOfASceneReadsItsAssetWhileTheSceneIsBuilt)
+{
+    AnimationScene scene;
+    ContentLibrary content(scene.World(), FUSEBOLT_TEST_DATA_DIR);
+    std::vector<std::string> problems;
+    Json document = ParseJsonText(R"({"objects": [
+        {"id": "b", "name": "Broken", "components": [{"type": "AnimationController", "controller": "BrokenJson"}]},
+        {"id": "w", "name": "Walker", "components": [{"type": "AnimationController", "controller": "Walker"}]}]})",
+                                  "level.json", problems);
+    LogCapture log;
+    LoadResult loaded = ReadObjects(scene.World(), document, "level.json", BuildAs::Scene, content.Sources());
+    ASSERT_TRUE(loaded.Ok()) << ::testing::PrintToString(loaded.problems);
+    scene.World().FinishBuild(loaded.roots);
+    ASSERT_EQ(scene.system.Problems().size(), 1u) << ::testing::PrintToString(scene.system.Problems());
+    EXPECT_THAT(scene.system.Problems()[0], HasSubstr("BrokenJson.json"));
+    scene.Tick(3);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u) << "not again at first use";
+    EXPECT_NE(loaded.roots[1]->GetComponent<AnimationController>()->ControllerAsset(), nullptr);
+}
+
 // A name of any length costs a problem line a few dozen characters.
 TEST(AnimationAssetTest, ProblemLinesQuoteOnlyTheStartOfHugeNames)
 {

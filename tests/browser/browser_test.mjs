@@ -520,6 +520,12 @@ try {
     expect(web.levels[0].outcome === "win", `the autoplayer's outcome is ${web.levels[0].outcome}`);
     expect(isDeepStrictEqual(web, native),
       `page ${JSON.stringify(web.levels[0])}\nnative ${JSON.stringify(native.levels[0])}`);
+    // The door's blast asks for a buzz; with no gesture on the page the browser is not asked, so it has
+    // nothing to refuse and warn about.
+    const asked = await p.evaluate(() => (Module.fuseboltVibrations || { count: 0 }).count);
+    expect(asked > 0, "the game asked for no vibration in a level with a door");
+    const refused = p.gameLines.filter((line) => /vibrate/i.test(line));
+    expect(refused.length === 0, `the browser refused vibrations: ${refused.slice(0, 2).join(" | ")}`);
     await fresh.close();
   });
 } finally {

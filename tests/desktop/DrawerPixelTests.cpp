@@ -406,4 +406,31 @@ TEST_F(OffscreenDrawing, AUiImageShowsItsSpritesPictureAndFallsBackToItsColour)
     ASSERT_EQ(errors.size(), 1u) << "reported once, not every frame";
     EXPECT_NE(errors[0].find("missing.png"), std::string::npos) << errors[0];
 }
+// Loading the pictures ahead reads every picture of the folder, reports a broken one at once, and leaves the
+// frame that first shows a picture with nothing to decode.
+TEST_F(OffscreenDrawing, PicturesLoadedAheadAreAllThereBeforeTheFirstFrame)
+{
+    fusebolt_test::TempFolder folder;
+    platform::PixelImage picture;
+    picture.width = 1, picture.height = 1;
+    picture.rgba = {0, 255, 0, 255};
+    std::string error;
+    for (const char* name : {"a", "b"})
+        ASSERT_TRUE(platform::WritePng(folder.Root() / (std::string(name) + ".png"), picture, error))
+            << error;
+    fusebolt_test::WriteFile(folder.Root() / "broken.png", "not a picture");
+    fusebolt_test::WriteFile(folder.Root() / "notes.txt", "not a picture either, and not read");
+
+    platform::LogCapture log;
+    drawer->SetPictureFolder(folder.Root());
+    drawer->LoadPictures();
+    const std::vector<std::string> errors = log.Messages(platform::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken.png"), std::string::npos) << errors[0];
+
+    platform::SceneObject& canvas = AddCanvas();
+    AddElement("A", canvas, {70, 280}, {400, 400}).AddComponent<platform::UiImage>().SetSpriteName("a");
+    Frame();
+    EXPECT_EQ(log.Messages(platform::LogLevel::Error).size(), 1u) << "the broken picture is not tried again";
+}
 } // namespace
