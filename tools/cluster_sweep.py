@@ -185,8 +185,7 @@ def check_versions(client, program, content, mine, timeout):
         if problem:
             raise Refused(f"worker {address}: {problem}")
         if theirs != mine:
-            raise Refused(f"worker {address} plays another version: it has \"{theirs}\", this machine "
-                          f"\"{mine}\"; give every worker the same build and content")
+            raise Refused(mismatch(address, theirs, mine))
     return sorted(answers)
 
 
@@ -229,6 +228,8 @@ class Results:
 
 
 def start_client(args):
+    """A client of the scheduler at args.scheduler, or of a new local cluster of args.workers processes
+    (the cluster is returned too, to be closed with the client)."""
     from distributed import Client, LocalCluster
 
     if args.scheduler:
@@ -238,9 +239,59 @@ def start_client(args):
     return Client(cluster), cluster
 
 
-def run(args):
-    from distributed import as_completed
+def play_shards(client, program, content, mine, sweep_args, total, shards, sink, retries=2, say=None):
+    """Plays the plan's shards on the client's cluster; sink(k, lines) gets each shard's lines as it arrives
+    (in any order), say(text) a progress line after each. Returns how many runs could not be played or ran
+    out of time; raises Refused when a shard cannot be played at all or a worker plays another version."""
+    futures = {client.submit(run_shard, program, content, sweep_args, k, shards, mine, pure=False,
+                             retries=retries, key=f"fusebolt-shard-{k}-of-{shards}-{os.getpid()}-{time.time_ns()}"): k
+               for k in range(1, shards + 1)}
+    start, done_runs, failed_runs, done = time.monotonic(), 0, 0, 0
+    try:
+        for future in as_completed(futures):
+            k = futures[future]
+            try:
+                address, code, lines, last = future.result()
+            except Exception as error:  # the task failed on every try, or its workers kept dying
+                raise Refused(f"shard {k}/{shards} could not be played: {error}") from None
+            if code is None:
+                raise Refused(mismatch(address, last, mine))
+            for line in lines.splitlines():
+                if any(mark in line for mark in FAILED_MARKS):
+                    failed_runs += 1
+                    if say:
+                        say(line.decode(errors="replace"))
+            sink(k, lines)
+            done += 1
+            done_runs += lines.count(b"\n")
+            if say:
+                seconds = time.monotonic() - start
+                rate = done_runs / max(seconds, 1e-9)
+                left = (total - done_runs) / rate if rate > 0 else 0
+                say(f"{done}/{shards} shards, {done_runs}/{total} runs, {rate:.1f} runs/s, "
+                    + (f"done in {duration(seconds)}" if done == shards else f"{duration(left)} left"))
+    finally:
+        for future in futures:
+            future.cancel()
+    return failed_runs
 
+
+def mismatch(address, theirs, mine):
+    return (f"worker {address} plays another version: it has \"{theirs}\", this machine \"{mine}\"; give "
+            "every worker the same build and content")
+
+
+def as_completed(futures):
+    from distributed import as_completed as completed
+
+    return completed(futures)
+
+
+def say_line(text):
+    print(f"cluster_sweep: {text}", file=sys.stderr, flush=True)
+
+
+def run(args):
     program = os.path.abspath(args.program) if os.sep in args.program else args.program
     content = os.path.abspath(args.content) if args.content else ""
     _, mine, problem = worker_version(program, content)
@@ -255,43 +306,18 @@ def run(args):
         shards = max(1, min(total, args.shards or 4 * threads))
         results = Results(args.out, shards)
         where = args.scheduler or "a local cluster"
-        print(f"cluster_sweep: {total} runs in {shards} shards on {len(workers)} worker(s) "
-              f"({threads} thread(s)) of {where}; {mine}", file=sys.stderr, flush=True)
-        sweep_args = sweep_arguments(args)
-        futures = {client.submit(run_shard, program, content, sweep_args, k, shards, mine, pure=False,
-                                 retries=args.retries, key=f"fusebolt-shard-{k}-of-{shards}-{os.getpid()}"): k
-                   for k in range(1, shards + 1)}
-        start, done_runs, failed_runs, done = time.monotonic(), 0, 0, 0
-        for future in as_completed(futures):
-            k = futures[future]
-            try:
-                address, code, lines, last = future.result()
-            except Exception as error:  # the task failed on every try, or its workers kept dying
-                raise Refused(f"shard {k}/{shards} could not be played: {error}") from None
-            if code is None:
-                raise Refused(f"worker {address} plays another version: it has \"{last}\", this machine "
-                              f"\"{mine}\"; give every worker the same build and content")
-            for line in lines.splitlines():
-                if any(mark in line for mark in FAILED_MARKS):
-                    failed_runs += 1
-                    print(f"cluster_sweep: {line.decode(errors='replace')}", file=sys.stderr)
-            results.add(k, lines)
-            done += 1
-            done_runs += lines.count(b"\n")
-            seconds = time.monotonic() - start
-            rate = done_runs / max(seconds, 1e-9)
-            left = (total - done_runs) / rate if rate > 0 else 0
-            print(f"cluster_sweep: {done}/{shards} shards, {done_runs}/{total} runs, {rate:.1f} runs/s, "
-                  + (f"done in {duration(seconds)}" if done == shards else f"{duration(left)} left"),
-                  file=sys.stderr, flush=True)
+        say_line(f"{total} runs in {shards} shards on {len(workers)} worker(s) ({threads} thread(s)) of {where}; "
+                 f"{mine}")
+        failed_runs = play_shards(client, program, content, mine, sweep_arguments(args), total, shards,
+                                  results.add, args.retries, say_line)
         results.finish()
         results = None
         failed = f", {failed_runs} of them could not be played or ran out of time" if failed_runs else ""
-        print(f"cluster_sweep: {total} runs written to {args.out}{failed}", file=sys.stderr)
+        say_line(f"{total} runs written to {args.out}{failed}")
         return 1 if failed_runs else 0
     except BaseException:
         if results is not None:
-            print(f"cluster_sweep: {results.keep()}", file=sys.stderr)
+            say_line(results.keep())
         raise
     finally:
         client.close()
