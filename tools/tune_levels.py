@@ -483,8 +483,8 @@ class Tuner:
                 f"{describe(best['figures'], self.setup)}){eta}")
             return entry["score"]
 
-        if str(level) in self.state["levels"]:
-            done = self.state["levels"][str(level)]
+        done = self.state["levels"].get(str(level))
+        if done and done.get("trials", 0) >= self.trials_per_level:
             say(f"level {level}: tuned before: {done['score']:.1f} ({describe(done['figures'], self.setup)})")
             return done
         try:
@@ -494,7 +494,8 @@ class Tuner:
         except Stop as stop:
             if str(stop) != "budget":
                 raise
-        done = {"values": best["values"], "score": best["score"], "figures": best["figures"]}
+        done = {"values": best["values"], "score": best["score"], "figures": best["figures"],
+                "trials": self.trials_per_level}
         self.state["levels"][str(level)] = done
         write_json_atomically(self.state_path, self.state)
         return done
@@ -503,7 +504,8 @@ class Tuner:
         """Trials still to come, at most: the rest of this level's and every untuned level's after it."""
         left = self.trials_per_level - used
         for level in order[at + 1:]:
-            if str(level) not in self.state["levels"]:
+            done = self.state["levels"].get(str(level), {})
+            if done.get("trials", 0) < self.trials_per_level:
                 left += self.trials_per_level
         return left
 
