@@ -41,7 +41,11 @@ FAILED_MARKS = (b'"outcome":"error"', b'"outcome":"timeout","error"')
 
 
 class Refused(Exception):
-    """A problem that ends the sweep with one line."""
+    """A problem that ends the sweep with one line, and the exit code."""
+
+    def __init__(self, text, code=1):
+        super().__init__(text)
+        self.code = code
 
 
 # ---- What runs on a worker ---------------------------------------------------------------------------------
@@ -298,6 +302,11 @@ def run(args):
     if problem:
         raise Refused(problem)
     total = plan_size(args)
+    # The plan's options as the sweep reads them: a mistake is said here, once, rather than by every shard.
+    checked = subprocess.run([_resolve(program), *sweep_arguments(args), "--version"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+    if checked.returncode != 0:
+        raise Refused(checked.stderr.decode(errors="replace").strip().splitlines()[0], checked.returncode)
     client, cluster = start_client(args)
     results = None
     try:
@@ -370,7 +379,7 @@ def main(argv=None):
         return run(args)
     except Refused as error:
         print(f"cluster_sweep: {error}", file=sys.stderr)
-        return 1
+        return error.code
     except KeyboardInterrupt:
         print("cluster_sweep: stopped by SIGINT", file=sys.stderr)
         return 130

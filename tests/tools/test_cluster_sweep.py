@@ -172,6 +172,15 @@ class ClusterSweepTest(unittest.TestCase):
         self.assertEqual(self.read(out), self.read(single))
         self.wait_for_workers(2)
 
+    def test_a_plan_the_sweep_refuses_is_said_once_and_nothing_is_written(self):
+        out = os.path.join(self.folder.name, "bad-plan.jsonl")
+        ran = self.sweep(out, "--models", "perfect,expert")
+        _, err = ran.communicate(timeout=60)
+        self.assertEqual(ran.returncode, 2, err.decode())
+        self.assertEqual(err.decode(), "cluster_sweep: fusebolt-sweep: bad value \"perfect,expert\" for --models: "
+                                       "player models from perfect, careful, casual\n")
+        self.assertFalse(os.path.exists(out + ".partial"))
+
     def test_a_worker_with_another_build_is_named_and_nothing_is_written(self):
         other = os.path.join(self.folder.name, "other-build")
         os.mkdir(other)
