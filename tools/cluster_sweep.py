@@ -104,7 +104,10 @@ def known_version(program, content):
         known = {}
         setattr(worker, "_fusebolt_versions", known)
     if key not in known:
-        known[key] = worker_version(program, content)
+        answer = worker_version(program, content)
+        if answer[2]:
+            return answer  # not kept: the next shard asks again
+        known[key] = answer
     return known[key]
 
 
@@ -112,8 +115,11 @@ def run_shard(program, content, sweep_args, shard, shards, version):
     """Plays shard `shard` of `shards` here; returns (worker, exit code, lines, the sweep's last words).
     A worker that plays another version than `version` plays nothing and says so."""
     address, theirs, problem = known_version(program, content)
+    if problem:
+        # Perhaps for a moment (a build being relinked): the task fails and Dask may try it again.
+        raise RuntimeError(f"worker {address}: {problem}")
     if theirs != version:
-        return address, None, b"", problem or theirs
+        return address, None, b"", theirs
     with tempfile.TemporaryDirectory(prefix="fusebolt-shard-") as folder:
         out = os.path.join(folder, "shard.jsonl")
         command = [_resolve(program), *sweep_args, "--shard", f"{shard}/{shards}", "--out", out]

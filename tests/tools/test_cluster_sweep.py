@@ -209,6 +209,23 @@ class ClusterSweepTest(unittest.TestCase):
             stranger.wait(timeout=20)
             self.wait_for_workers(2)
 
+    def test_a_worker_without_the_program_is_named_and_nothing_is_written(self):
+        env = dict(self.env, PATH=os.pathsep.join(p for p in self.env["PATH"].split(os.pathsep)
+                                                  if p != os.path.dirname(PROGRAM)))
+        lacking = self.start_worker("lacking", env)
+        try:
+            self.wait_for_workers(3)
+            out = os.path.join(self.folder.name, "lacking.jsonl")
+            ran = self.sweep(out)
+            _, err = ran.communicate(timeout=120)
+            self.assertEqual(ran.returncode, 1, err.decode())
+            self.assertRegex(err.decode(), r"cluster_sweep: worker tcp://127\.0\.0\.1:\d+: cannot run fusebolt-sweep: ")
+            self.assertFalse(os.path.exists(out + ".partial"))
+        finally:
+            lacking.terminate()
+            lacking.wait(timeout=20)
+            self.wait_for_workers(2)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
