@@ -3,6 +3,7 @@
 #include "app/session/CommandLine.h"
 #include "app/session/PlayerModel.h"
 #include "app/sweep/SweepPool.h"
+#include "app/sweep/SweepVersion.h"
 
 #include "platform/storage/DurableFile.h"
 
@@ -31,11 +32,14 @@ namespace
 {
 using fusebolt_sim::ParseNumber;
 
+constexpr long long kMaxShards = 1000000;
+
 struct Options
 {
     std::vector<int> levels = {0, 1, 2, 3};
     long long seeds = 100;
     long long firstSeed = 1;
+    long long shard = 1, shards = 1; // --shard K/N
     std::vector<std::string> models;
     long long jobs = 0;
     long long runTimeout = 60; // seconds
@@ -44,6 +48,7 @@ struct Options
     std::string scratch;
     fusebolt_sim::SweepSetup setup;
     bool worker = false;
+    bool version = false;
 };
 
 std::vector<std::string> Split(const std::string& text, char by)
@@ -81,6 +86,19 @@ bool ParseLevels(const std::string& text, std::vector<int>& levels)
     return true;
 }
 
+// "K/N" with 1 ≤ K ≤ N.
+bool ParseShard(const std::string& text, long long& shard, long long& shards)
+{
+    const auto slash = text.find('/');
+    long long k = 0, n = 0;
+    if (slash == std::string::npos || !ParseNumber(text.substr(0, slash), 1, kMaxShards, k) ||
+        !ParseNumber(text.substr(slash + 1), 1, kMaxShards, n) || k > n)
+        return false;
+    shard = k;
+    shards = n;
+    return true;
+}
+
 // Names from the named models, each once.
 bool ParseModels(const std::string& text, std::vector<std::string>& models)
 {
@@ -108,6 +126,13 @@ void Declare(fusebolt_sim::CommandLine& line, Options& o)
     line.Number("--seeds", "N", "seeds per level and model (default 100), from --first-seed", o.seeds, 1,
                 10000000);
     line.Number("--first-seed", "S", "the first seed (default 1)", o.firstSeed, 0, INT64_MAX / 2);
+    line.Value("--shard", "K/N",
+               "plays only the K-th of N equal slices of the runs (1 <= K <= N), in the same order as the "
+               "whole sweep: the files of shards 1 to N one after the other are the whole sweep's file",
+               [&o](const std::string& text) {
+                   return ParseShard(text, o.shard, o.shards) ? std::string()
+                                                              : "K/N with 1 <= K <= N, like 2/8";
+               });
     line.Value("--models", "LIST", "player models (default all: " + modelNames + ")",
                [&o, modelNames](const std::string& text)
                { return ParseModels(text, o.models) ? std::string() : "player models from " + modelNames; });
@@ -133,6 +158,9 @@ void Declare(fusebolt_sim::CommandLine& line, Options& o)
         "plays each level as a player who won the levels before it (no starter gift after the first two "
         "levels) rather than as a fresh install",
         o.setup.inOrder);
+    line.Switch("--version",
+                "prints the fingerprints of this program and of the content it plays (--content) and exits",
+                o.version);
     // The sweep starts itself again with this for each worker process.
     fusebolt_sim::CommandLine::Hide(line.Switch("--worker", "", o.worker));
 }
@@ -368,6 +396,8 @@ fusebolt_sim::SweepPlan PlanOf(const Options& o)
     plan.models = o.models;
     plan.seeds = static_cast<std::uint64_t>(o.seeds);
     plan.firstSeed = static_cast<std::uint64_t>(o.firstSeed);
+    plan.shard = static_cast<std::uint64_t>(o.shard);
+    plan.shards = static_cast<std::uint64_t>(o.shards);
     return plan;
 }
 
@@ -434,6 +464,21 @@ private:
     std::deque<std::pair<double, std::uint64_t>> m_Recent;
 };
 
+// "fusebolt-sweep program P content C": what a driver that spreads a sweep over machines compares.
+int PrintVersion(const Options& o)
+{
+    std::string error;
+    const std::string program = fusebolt_sim::ProgramVersion(error);
+    const std::string content = program.empty() ? "" : fusebolt_sim::ContentVersion(o.contentRoot, error);
+    if (content.empty())
+    {
+        fmt::print(stderr, "fusebolt-sweep: {}\n", error);
+        return 1;
+    }
+    fmt::print("fusebolt-sweep program {} content {}\n", program, content);
+    return 0;
+}
+
 int Sweep(const Options& o, const char* argv0)
 {
     const fusebolt_sim::SweepPlan plan = PlanOf(o);
@@ -459,8 +504,13 @@ int Sweep(const Options& o, const char* argv0)
     }
     fusebolt_sim::SweepPoolConfig pool = PoolOf(o, argv0, scratch.Path());
     pool.stopFd = CatchStopSignals();
-    fmt::print(stderr, "fusebolt-sweep: {} level(s) × {} seed(s) × {} model(s) = {} runs on {} worker(s)\n",
-               o.levels.size(), o.seeds, o.models.size(), plan.Count(),
+    const std::string slice = plan.shards == 1 ? ""
+                              : plan.Count() == 0
+                                  ? fmt::format(", shard {}/{}: none of them", plan.shard, plan.shards)
+                                  : fmt::format(", shard {}/{}: runs {} to {}", plan.shard, plan.shards,
+                                                plan.Begin() + 1, plan.Begin() + plan.Count());
+    fmt::print(stderr, "fusebolt-sweep: {} level(s) × {} seed(s) × {} model(s) = {} runs{} on {} worker(s)\n",
+               o.levels.size(), o.seeds, o.models.size(), plan.WholeCount(), slice,
                std::min<std::uint64_t>(static_cast<std::uint64_t>(pool.workers), plan.Count()));
 
     ProgressLine progress(::isatty(STDERR_FILENO) != 0);
@@ -537,6 +587,8 @@ int main(int argc, char** argv)
     }
     options.setup.contentRoot = options.contentRoot;
     options.setup.scratch = options.scratch;
+    if (options.version)
+        return PrintVersion(options);
     if (options.worker)
         return fusebolt_sim::RunSweepWorker(options.setup);
     return Sweep(options, argv[0]);

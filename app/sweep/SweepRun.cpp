@@ -82,6 +82,7 @@ bool SweepJob::FromLine(const std::string& line, SweepJob& job)
 
 SweepJob SweepPlan::At(std::uint64_t index) const
 {
+    index += Begin();
     const std::uint64_t perLevel = models.size() * seeds;
     const std::uint64_t inLevel = index % perLevel;
     return {levels[index / perLevel], firstSeed + inLevel % seeds, models[inLevel / seeds]};

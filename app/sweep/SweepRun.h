@@ -27,16 +27,23 @@ struct SweepJob
 
 // The runs of a sweep in their fixed order: level by level, within a level model by model, within a model
 // seed by seed. A run is worked out from its place in that order, so a plan of billions of runs takes no
-// memory. The command line's ranges keep Count() far below 2^64.
+// memory. The command line's ranges keep WholeCount() × shards far below 2^64.
+//
+// A plan may be one shard of the whole: shard k of n (1 ≤ k ≤ n) is the k-th of n unbroken slices, each
+// of WholeCount() / n runs or one more, so shards 1 to n one after the other are the whole plan in its order.
 struct SweepPlan
 {
     std::vector<int> levels;
     std::vector<std::string> models;
     std::uint64_t seeds = 0; // per level and model
     std::uint64_t firstSeed = 1;
+    std::uint64_t shard = 1;
+    std::uint64_t shards = 1;
 
-    std::uint64_t Count() const { return levels.size() * models.size() * seeds; }
-    SweepJob At(std::uint64_t index) const; // index < Count()
+    std::uint64_t WholeCount() const { return levels.size() * models.size() * seeds; }
+    std::uint64_t Begin() const { return WholeCount() * (shard - 1) / shards; } // in the whole plan
+    std::uint64_t Count() const { return WholeCount() * shard / shards - Begin(); }
+    SweepJob At(std::uint64_t index) const; // index < Count(), from the shard's first run
 };
 
 struct SweepSetup

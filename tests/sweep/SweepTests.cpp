@@ -146,6 +146,83 @@ TEST_F(SweepProgramTest, TheSameSweepOnOtherWorkersWritesTheSameFile)
     EXPECT_EQ(ReadFile(Results()), ReadFile(again.Root() / "b.jsonl"));
 }
 
+TEST_F(SweepProgramTest, ShardsOneAfterTheOtherWriteTheWholeSweepsFile)
+{
+    ASSERT_EQ(s_Ran->status, 0) << s_Ran->err;
+    // 12 runs in 5 shards of 2 or 3, and in more shards than runs, where some hold none.
+    for (int shards : {5, 13})
+    {
+        TempFolder folder;
+        std::string joined;
+        for (int k = 1; k <= shards; ++k)
+        {
+            const auto out = folder.Root() / fmt::format("s{}.jsonl", k);
+            Ran ran =
+                RunCommand(Sweep(fmt::format("--levels 0,2 --seeds 3 --first-seed 4 --models perfect,casual "
+                                             "--jobs 2 --shard {}/{} --out {}",
+                                             k, shards, out.string())),
+                           folder.Root());
+            ASSERT_EQ(ran.status, 0) << ran.err;
+            const std::string lines = ReadFile(out);
+            const auto count = std::count(lines.begin(), lines.end(), '\n');
+            EXPECT_GE(count, 12 / shards) << k << "/" << shards;
+            EXPECT_LE(count, 12 / shards + 1) << k << "/" << shards;
+            joined += lines;
+        }
+        EXPECT_EQ(joined, ReadFile(Results())) << shards << " shards";
+    }
+}
+
+// The fingerprints a sweep across machines compares: of the program's bytes and of the content's.
+TEST(SweepVersionTest, TheVersionNamesTheProgramAndTheContentAndChangesWithEitherOne)
+{
+    TempFolder folder;
+    auto version = [&](const std::string& program, const std::filesystem::path& content)
+    {
+        Ran ran = RunCommand(program + " --version --content " + content.string(), folder.Root());
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        return ran.out;
+    };
+    const std::string program = FUSEBOLT_SWEEP_PROGRAM;
+    const std::string original = version(program, FUSEBOLT_CONTENT_DIR);
+    ASSERT_EQ(original.rfind("fusebolt-sweep program ", 0), 0u) << original;
+    ASSERT_EQ(original.size(), std::string("fusebolt-sweep program  content \n").size() + 32) << original;
+    const std::string programPart = original.substr(0, original.find(" content "));
+
+    const auto copy = folder.Root() / "content";
+    std::filesystem::copy(FUSEBOLT_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
+    EXPECT_EQ(version(program, copy), original) << "the same bytes in another place";
+
+    const auto scene = copy / "scenes" / "Level1.json";
+    std::string text = ReadFile(scene);
+    text[text.find("\"tntAmountToDestroy\": ") + 22] ^= 1; // another door price
+    WriteFile(scene, text);
+    const std::string changed = version(program, copy);
+    EXPECT_NE(changed, original);
+    EXPECT_EQ(changed.substr(0, changed.find(" content ")), programPart);
+
+    WriteFile(copy / "scenes" / "Level9.json", "{}");
+    EXPECT_NE(version(program, copy), changed) << "a file more";
+
+    // The same program with a byte more is another build.
+    const auto other = folder.Root() / "fusebolt-sweep";
+    std::filesystem::copy_file(program, other);
+    {
+        std::ofstream out(other, std::ios::binary | std::ios::app);
+        out << '\0';
+    }
+    const std::string otherVersion = version(other.string(), FUSEBOLT_CONTENT_DIR);
+    EXPECT_NE(otherVersion.substr(0, otherVersion.find(" content ")), programPart);
+    EXPECT_EQ(otherVersion.substr(otherVersion.find(" content ")),
+              original.substr(original.find(" content ")));
+
+    Ran missing =
+        RunCommand(program + " --version --content " + (folder.Root() / "none").string(), folder.Root());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "fusebolt-sweep: " + (folder.Root() / "none").string() + ": not a content folder\n");
+}
+
 struct BadOptions
 {
     const char* options;
@@ -171,6 +248,10 @@ TEST(SweepOptionsTest, ABadOptionIsNamedAndNothingRuns)
         {"--in-order=maybe",
          "bad value \"maybe\" for --in-order: no value or 1, true or yes for on; 0, false or no"},
         {"0-3", "unknown option \"0-3\""},
+        {"--shard 0/3", "bad value \"0/3\" for --shard: K/N with 1 <= K <= N, like 2/8"},
+        {"--shard 4/3", "bad value \"4/3\" for --shard: K/N with 1 <= K <= N, like 2/8"},
+        {"--shard 3", "bad value \"3\" for --shard: K/N with 1 <= K <= N, like 2/8"},
+        {"--shard 1/2/3", "bad value \"1/2/3\" for --shard: K/N with 1 <= K <= N, like 2/8"},
     };
     for (const BadOptions& c : cases)
     {
