@@ -85,6 +85,8 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
     status["pixels"] = view.pixels && !view.pixels->is_null() ? *view.pixels : nlohmann::json(nullptr);
     status["report"] =
         view.report && !view.report->empty() ? nlohmann::json::parse(*view.report) : nlohmann::json(nullptr);
+    status["lastReplay"] =
+        view.lastReplay && !view.lastReplay->is_null() ? *view.lastReplay : nlohmann::json(nullptr);
     return status.dump();
 }
 

@@ -34,6 +34,8 @@ struct PageView
     const StepCosts* costs = nullptr;
     const nlohmann::json* pixels = nullptr; // PixelSummary of the last frame read back, or null
     const std::string* report = nullptr;    // the autoplayer's report as JSON text, or empty
+    // The replay of the last run kept: its file, steps, last pose hash and the session's report; or null.
+    const nlohmann::json* lastReplay = nullptr;
 };
 
 std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
