@@ -4,8 +4,6 @@
 
 #include "app/web/ReplayShelf.h"
 
-#include <fmt/core.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -14,6 +12,12 @@ using fusebolt_test::ReadFile;
 using fusebolt_test::TempFolder;
 using fusebolt_test::WriteFile;
 
+std::string NameOf(int number)
+{
+    const std::string digits = std::to_string(number);
+    return "replay-" + std::string(6 - digits.size(), '0') + digits + ".txt";
+}
+
 TEST(ReplayShelfTest, KeepsTheNewestTwentyAndCountsOnPastTheOnesDropped)
 {
     TempFolder data;
@@ -21,8 +25,7 @@ TEST(ReplayShelfTest, KeepsTheNewestTwentyAndCountsOnPastTheOnesDropped)
     web::ReplayShelf shelf(folder);
     std::string error;
     for (int i = 1; i <= 23; ++i)
-        ASSERT_EQ(shelf.Put("run " + std::to_string(i), error), folder / fmt::format("replay-{:06}.txt", i))
-            << error;
+        ASSERT_EQ(shelf.Put("run " + std::to_string(i), error), folder / NameOf(i)) << error;
     std::vector<long long> numbers = shelf.Numbers();
     ASSERT_EQ(numbers.size(), 20u);
     EXPECT_EQ(numbers.front(), 4);
