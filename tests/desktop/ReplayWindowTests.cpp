@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -35,19 +37,30 @@ TEST_F(ReplayWindowTest, ARunPlayedByTouchPlaysInTheWindowToTheSameLastPose)
     options.input = (files.Root() / "replay.txt").string();
     options.contentDir = FUSEBOLT_CONTENT_DIR;
     // No data folder named: the replay makes one of its own rather than use the player's.
-    desktop::DesktopApp app(options);
+    auto app = std::make_unique<desktop::DesktopApp>(options);
     std::string error;
-    const auto started = app.Start(error);
+    const auto started = app->Start(error);
     if (started != desktop::DesktopApp::StartResult::Started)
         GTEST_SKIP() << "no window on SDL's offscreen driver here: " << error;
-    ASSERT_TRUE(app.IsReplaying());
-    const std::filesystem::path replayData = app.DataFolder();
+    ASSERT_TRUE(app->IsReplaying());
+    const std::filesystem::path replayData = app->DataFolder();
     EXPECT_EQ(replayData.filename().string().rfind("fusebolt-replay-", 0), 0u) << replayData;
     EXPECT_EQ(platform::Settings(replayData / "settings.json").Values(), run.header.settings);
-    ASSERT_TRUE(app.LoadLevel(error)) << error;
+    ASSERT_TRUE(app->LoadLevel(error)) << error;
     for (long long frame = 0; frame < run.header.frames; ++frame)
-        ASSERT_TRUE(app.Frame(1.0f / 60.0f));
-    EXPECT_EQ(app.FramesPlayed(), run.header.frames);
-    EXPECT_EQ(fusebolt_sim::PoseHex(app.LastPoseHash()), fusebolt_sim::PoseHex(*run.header.pose));
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    EXPECT_EQ(app->FramesPlayed(), run.header.frames);
+    EXPECT_EQ(fusebolt_sim::PoseHex(app->LastPoseHash()), fusebolt_sim::PoseHex(*run.header.pose));
+
+    // Esc stops the replay at once; the run's folder goes with the app->
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1) << SDL_GetError();
+    EXPECT_FALSE(app->Frame(1.0f / 60.0f));
+    EXPECT_TRUE(app->QuitRequested());
+    EXPECT_EQ(app->FramesPlayed(), run.header.frames);
+    app.reset();
+    EXPECT_FALSE(std::filesystem::exists(replayData)) << replayData;
 }
 } // namespace
