@@ -549,6 +549,7 @@ try {
       await list.goto(`${url}?replays`);
       const link = list.locator("#replays a[download]").first();
       await link.waitFor({ timeout: 60000 });
+      await shoot(list, "replays.png");
       const [download] = await Promise.all([list.waitForEvent("download"), link.click()]);
       const file = path.join(folder, download.suggestedFilename());
       await download.saveAs(file);
