@@ -1,6 +1,8 @@
 // DesktopApp: start-up, the frame and the play loop of the desktop front-end.
 #include "app/desktop/DesktopApp.h"
 
+#include "app/session/PoseTrace.h"
+
 #include "game/GameTypes.h"
 
 #include "platform/gles/FontAtlas.h"
@@ -10,7 +12,10 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <system_error>
+#include <variant>
 
 namespace desktop
 {
@@ -25,8 +30,49 @@ DesktopApp::DesktopApp(DesktopOptions options) : m_Options(std::move(options))
 
 DesktopApp::~DesktopApp() = default;
 
+DesktopApp::OwnFolder::~OwnFolder()
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
+bool DesktopApp::ReadInput(std::string& error)
+{
+    std::vector<std::string> problems;
+    auto input = fusebolt_sim::LoadInputFile(m_Options.input, problems);
+    if (!problems.empty() || !input)
+    {
+        error = problems.empty() ? m_Options.input + ": cannot be read" : problems.front();
+        return false;
+    }
+    m_Script = std::move(input->script);
+    m_Replay = input->header;
+    if (!m_Replay)
+        return true; // a plain script: the command line's level, seed and data folder
+    const std::string contentDir = m_Options.contentDir.empty() ? FUSEBOLT_CONTENT_DIR : m_Options.contentDir;
+    const std::string content = fusebolt_sim::ContentVersion(contentDir, error);
+    if (content.empty())
+        return false;
+    error =
+        fusebolt_sim::VersionMismatch(*m_Replay, m_Options.input, fusebolt_sim::ProgramVersion(), content);
+    if (!error.empty())
+        return false;
+    m_Options.level = m_Replay->level;
+    m_Options.seed = m_Replay->seed;
+    if (m_Options.dataDir.empty())
+    {
+        if (!fusebolt_sim::MakeReplayFolder(m_OwnFolder.folder, error))
+            return false;
+        m_Options.dataDir = m_OwnFolder.folder.string();
+    }
+    return true;
+}
+
 DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string& title)
 {
+    if (!m_Options.input.empty() && !ReadInput(error))
+        return StartResult::Failed;
     auto data = platform::DataDirectory::Create(m_Options.dataDir);
     if (!data.IsReady())
     {
@@ -34,6 +80,8 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
         return StartResult::Failed;
     }
     m_DataFolder = data.folder;
+    if (m_Replay && !fusebolt_sim::PrepareReplayFolder(*m_Replay, m_DataFolder, error))
+        return StartResult::Failed;
 
     switch (m_Window.Open(title, DesktopWindow::kDefaultSize, error))
     {
@@ -62,6 +110,13 @@ DesktopApp::StartResult DesktopApp::Start(std::string& error, const std::string&
     m_Runtime->engine.AddSystem(*m_Drawer);
     if (m_Options.autoplay)
         m_Autoplayer = std::make_unique<fusebolt_sim::Autoplayer>(m_Runtime->engine, m_Runtime->input);
+    if (m_Script)
+    {
+        // The script's screens are the game's, whatever the window's size: the drawer scales them to it.
+        m_Player =
+            std::make_unique<platform::InputScriptPlayer>(m_Runtime->engine, m_Runtime->input, *m_Script);
+        m_Runtime->engine.AddSystem(*m_Player);
+    }
     FollowWindowSize();
     return StartResult::Started;
 }
@@ -105,6 +160,9 @@ bool DesktopApp::Frame(float seconds)
     if (m_QuitRequested)
         return false;
     m_Runtime->Tick(seconds);
+    ++m_FramesPlayed;
+    if (m_Player)
+        FollowFinger(m_FramesPlayed);
     if (m_Autoplayer && m_Runtime->scenes.LoadCount() != m_WatchedLoads)
         WatchScene();
     if (m_ScreenshotRequested)
@@ -132,7 +190,7 @@ void DesktopApp::PumpEvents()
             FollowWindowSize();
         m_Events.clear();
         m_Pointer.Translate(event, m_Events);
-        if (!m_Autoplayer)
+        if (!m_Autoplayer && !m_Player)
             for (const platform::PointerEvent& e : m_Events)
                 m_Runtime->input.Queue(e);
     }
@@ -162,16 +220,19 @@ void DesktopApp::FollowWindowSize()
     const platform::Vector2Int drawable = m_Window.DrawableSize();
     if (drawable.x <= 0 || drawable.y <= 0)
         return; // minimised: keep the last screen
-    // A desktop window has no notch or rounded corners: the whole screen is safe.
-    m_Runtime->input.SetScreen(drawable);
+    // A desktop window has no notch or rounded corners: the whole screen is safe. A script brings its own
+    // screen.
+    if (!m_Player)
+        m_Runtime->input.SetScreen(drawable);
     m_Drawer->SetViewport(drawable);
     m_Pointer.SetScreen(drawable, m_Window.WindowSize());
 }
 
 void DesktopApp::ApplySwapInterval()
 {
-    // --frames runs as fast as it can: waiting for the screen would only slow checks down.
-    const int wanted = m_Options.frames > 0 ? 0 : m_Runtime->engine.GetApplication().VSyncCount();
+    // --frames runs as fast as it can: waiting for the screen would only slow checks down. A script's frames
+    // are paced by the clock instead.
+    const int wanted = m_Options.frames > 0 || m_Player ? 0 : m_Runtime->engine.GetApplication().VSyncCount();
     if (wanted == m_SwapInterval)
         return;
     m_SwapInterval = wanted;
@@ -198,6 +259,8 @@ FramePacer::Clock::duration DesktopApp::PacingPeriod() const
 
 int DesktopApp::Run()
 {
+    if (m_Player && m_Options.frames == 0)
+        return RunInput();
     if (m_Options.frames > 0)
     {
         for (int frame = 1; frame <= m_Options.frames; ++frame)
@@ -221,6 +284,70 @@ int DesktopApp::Run()
         last = now;
     }
     return 0;
+}
+
+int DesktopApp::RunInput()
+{
+    // Each frame is one 1/60 s game step, as the run was played, shown at 60 a second.
+    using Clock = FramePacer::Clock;
+    const long long last = m_Replay ? m_Replay->frames : 0;
+    const auto period = FramePacer::PeriodFor(FramePacer::kDefaultFrameRate);
+    while (!m_Replay || m_FramesPlayed < last)
+    {
+        if (!Frame(kFixedFrame))
+        {
+            fmt::print("fusebolt: the replay was stopped at frame {}\n", m_FramesPlayed);
+            return 0;
+        }
+        if (m_Replay && m_FramesPlayed % 30 == 0)
+            m_Window.SetTitle(fmt::format("Fusebolt replay: {:.0f} s of {:.0f} s",
+                                          static_cast<double>(m_FramesPlayed) / 60.0,
+                                          static_cast<double>(last) / 60.0));
+        FramePacer::SleepUntil(m_Pacer.Next(Clock::now(), period));
+    }
+    const std::uint64_t pose = LastPoseHash();
+    if (m_Replay->pose && pose != *m_Replay->pose)
+    {
+        fmt::print(
+            stderr,
+            "fusebolt: {}: the replay ended otherwise than where it was played: pose hash {} at frame {}, "
+            "recorded as {}\n",
+            m_Options.input, fusebolt_sim::PoseHex(pose), m_FramesPlayed,
+            fusebolt_sim::PoseHex(*m_Replay->pose));
+        return 4;
+    }
+    fmt::print("fusebolt: the replay is over: {} frames, pose hash {}{}\n", m_FramesPlayed,
+               fusebolt_sim::PoseHex(pose), m_Replay->pose ? ", as where it was played" : "");
+    return 0;
+}
+
+std::uint64_t DesktopApp::LastPoseHash() const
+{
+    return fusebolt_sim::PoseHash(m_Runtime->GetWorld());
+}
+
+void DesktopApp::FollowFinger(std::int64_t frame)
+{
+    const auto& entries = m_Script->Entries();
+    for (; m_NextEntry < entries.size() && entries[m_NextEntry].frame <= frame; ++m_NextEntry)
+    {
+        const platform::ScriptedInput& entry = entries[m_NextEntry];
+        if (const auto* screen = std::get_if<platform::ScriptedScreen>(&entry.action))
+        {
+            m_ScriptScreen = screen->size;
+            continue;
+        }
+        const auto& event = std::get<platform::PointerEvent>(entry.action);
+        m_FingerDown = event.kind == platform::PointerEvent::Kind::Down ||
+                       event.kind == platform::PointerEvent::Kind::Move;
+        if (!m_FingerDown || m_ScriptScreen.x <= 0 || m_ScriptScreen.y <= 0)
+            continue;
+        // Screen pixels from the bottom-left, to the window's points from the top-left.
+        const platform::Vector2Int window = m_Window.WindowSize();
+        const double x = event.position.x / m_ScriptScreen.x * window.x;
+        const double y = (1.0 - event.position.y / m_ScriptScreen.y) * window.y;
+        m_Window.PointAt({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
+    }
 }
 
 // ---- Screenshots

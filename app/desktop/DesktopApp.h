@@ -7,15 +7,19 @@
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/PointerTranslator.h"
 #include "app/session/Autoplayer.h"
+#include "app/session/Replay.h"
 #include "app/session/SceneLook.h"
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/gles/GlesDrawer.h"
+#include "platform/input/InputScriptPlayer.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/runtime/Runtime.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,8 @@ public:
     // step), a screenshot if one was asked for, then the picture is shown. False once the player quit.
     bool Frame(float seconds);
     // Plays until the player quits, pacing frames to the game's target rate when vertical sync is off; with
-    // --frames, runs that many unpaced frames of 1/60 s and writes the --screenshot. Returns an exit code.
+    // --frames, runs that many unpaced frames of 1/60 s and writes the --screenshot. With --input, frames of
+    // 1/60 s each at 60 a second until a replay's last frame (or the player quits). Returns an exit code.
     int Run();
 
     // Writes the frame drawn last (call between the engine's frame and the swap: Frame does).
@@ -62,6 +67,12 @@ public:
     const std::filesystem::path& DataFolder() const { return m_DataFolder; }
     bool QuitRequested() const { return m_QuitRequested; }
     bool IsAutoplaying() const { return m_Autoplayer != nullptr; }
+    bool IsReplaying() const { return m_Player != nullptr; }
+    // With --input FILE: the replay's header, when the file is a replay rather than a plain input script.
+    const std::optional<fusebolt_sim::ReplayHeader>& Replay() const { return m_Replay; }
+    // The steps played (each 1/60 s under --input) and the pose hash after the last one.
+    long long FramesPlayed() const { return m_FramesPlayed; }
+    std::uint64_t LastPoseHash() const;
 
 private:
     void PumpEvents();
@@ -74,6 +85,18 @@ private:
     // Shows the autoplayer a freshly loaded scene.
     void WatchScene();
     std::filesystem::path NewScreenshotPath() const;
+    bool ReadInput(std::string& error);
+    int RunInput();
+    // Moves the mouse pointer to where the script's finger is after its entries of frame `frame`.
+    void FollowFinger(std::int64_t frame);
+
+    // A replay's own data folder (removed when the app goes); empty otherwise. Declared first, so it goes
+    // last.
+    struct OwnFolder
+    {
+        std::filesystem::path folder;
+        ~OwnFolder();
+    } m_OwnFolder;
 
     DesktopOptions m_Options;
     std::filesystem::path m_DataFolder;
@@ -88,6 +111,14 @@ private:
     // fight.
     std::unique_ptr<fusebolt_sim::Autoplayer> m_Autoplayer;
     fusebolt_sim::SceneLook m_Look;
+    // With --input: the script and its player, the replay's header, and where the finger is.
+    std::optional<platform::InputScript> m_Script;
+    std::optional<fusebolt_sim::ReplayHeader> m_Replay;
+    std::unique_ptr<platform::InputScriptPlayer> m_Player;
+    std::size_t m_NextEntry = 0;
+    platform::Vector2Int m_ScriptScreen{0, 0};
+    bool m_FingerDown = false;
+    long long m_FramesPlayed = 0;
     int m_WatchedLoads = -1; // the scene loads the autoplayer has been shown
 
     PointerTranslator m_Pointer;

@@ -12,9 +12,10 @@ namespace
 const char* kProgram = "fusebolt";
 const char* kAbout = "Plays the game in a portrait window, the mouse standing in for a finger.";
 const char* kFooter =
-    "Keys: Esc quits, F12 writes a screenshot into the data folder.\n"
-    "Exit codes: 0 played, 1 a file, folder or the window failed, 2 a mistake on the command "
-    "line, 3 no display to open a window on.";
+    "Keys: Esc quits (and stops a replay), F12 writes a screenshot into the data folder.\n"
+    "Exit codes: 0 played, 1 a file, folder or the window failed (or a replay of another version), 2 a "
+    "mistake on the command line, 3 no display to open a window on, 4 a replay ended otherwise than it did "
+    "where it was played.";
 
 // The options, each with what it means (--help prints them).
 void Declare(fusebolt_sim::CommandLine& line, DesktopOptions& o)
@@ -27,6 +28,11 @@ void Declare(fusebolt_sim::CommandLine& line, DesktopOptions& o)
     line.Path("--content", "DIR", "play another content folder (default: the game's own)", o.contentDir,
               "a folder");
     line.Switch("--autoplay", "watch the autoplayer play (the mouse is left out)", o.autoplay);
+    line.Path(
+        "--input", "FILE",
+        "watch an input script or a replay saved on a phone play, at the game's pace (the mouse is left "
+        "out); a replay plays its own level, seed and settings on a data folder of its own",
+        o.input, "a file");
     line.Switch("--verbose", "show the game's debug lines as well as its errors", o.verbose);
     line.Number("--frames", "N", "run N frames of 1/60 s as fast as possible, then exit", o.frames, 1,
                 100000000);
@@ -56,6 +62,11 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
         return false;
     case fusebolt_sim::CommandLine::Outcome::Run:
         break;
+    }
+    if (options.autoplay && !options.input.empty())
+    {
+        error = "--autoplay and --input exclude each other";
+        return false;
     }
     if (!options.screenshot.empty() && options.frames == 0)
     {

@@ -13,6 +13,7 @@ struct DesktopOptions
     std::string dataDir;    // "" = the user's data folder
     std::string contentDir; // "" = the game's own content
     bool autoplay = false;  // watch the autoplayer instead of playing
+    std::string input;      // an input script or a replay to watch (the mouse is left out)
     int frames = 0;         // > 0: run this many frames of 1/60 s each, unpaced, then exit
     std::string screenshot; // with frames: write the last frame here as PNG
     bool verbose = false;   // show the game's debug lines too

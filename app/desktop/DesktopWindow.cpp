@@ -182,6 +182,19 @@ void DesktopWindow::Show()
         SDL_ShowWindow(m_Window);
 }
 
+void DesktopWindow::SetTitle(const std::string& title)
+{
+    if (m_Window)
+        SDL_SetWindowTitle(m_Window, title.c_str());
+}
+
+void DesktopWindow::PointAt(platform::Vector2Int point)
+{
+    // Only over the window: a pointer taken from elsewhere on the desktop would be in the watcher's way.
+    if (m_Window && SDL_GetMouseFocus() == m_Window)
+        SDL_WarpMouseInWindow(m_Window, point.x, point.y);
+}
+
 void* DesktopWindow::ProcAddress(const char* name)
 {
     return SDL_GL_GetProcAddress(name);

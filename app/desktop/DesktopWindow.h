@@ -44,6 +44,10 @@ public:
     void Swap();
     // Opened windows start hidden; the first frame drawn shows it.
     void Show();
+    void SetTitle(const std::string& title);
+    // Puts the mouse pointer at `point` (window coordinates, origin top-left) while it is over the window:
+    // a replay's finger.
+    void PointAt(platform::Vector2Int point);
 
     // For the drawer: GL functions by name.
     static void* ProcAddress(const char* name);

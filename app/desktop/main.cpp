@@ -51,6 +51,13 @@ int main(int argc, char** argv)
         fmt::print(stderr, "fusebolt: {}\n", error);
         return kFailed;
     }
+    if (const auto& replay = app.Replay())
+    {
+        options.level = replay->level;
+        options.seed = replay->seed;
+        fmt::print("fusebolt: replaying {} ({} level(s), {:.1f} s; Esc stops it)\n", options.input,
+                   replay->levels, static_cast<double>(replay->frames) / 60.0);
+    }
     if (!app.LoadLevel(error))
     {
         fmt::print(stderr, "fusebolt: level {} cannot be played: {}\n", options.level, error);

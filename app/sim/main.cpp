@@ -1,6 +1,7 @@
 // fusebolt-sim: plays build index N headless at 60 frames per second of game time, as fast as the machine
 // goes, by the autoplayer or from an input script, and reports what happened.
 #include "app/session/CommandLine.h"
+#include "app/session/Replay.h"
 #include "app/session/SimSession.h"
 
 #include "platform/input/InputScript.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -37,7 +39,10 @@ void Declare(fusebolt_sim::CommandLine& line, Options& o)
               o.dataDir, "a folder");
     line.Switch("--autoplay", "the autoplayer plays, steering as a finger would (not with --input)",
                 o.sim.autoplay);
-    line.Path("--input", "FILE", "replays an input script, frame by frame", o.inputFile, "a file");
+    line.Path("--input", "FILE",
+              "replays an input script, frame by frame; a replay saved on a phone plays its own level, seed, "
+              "levels and settings on a data folder of its own",
+              o.inputFile, "a file");
     line.Path("--record", "FILE", "writes what was played as an input script, for --input to replay",
               o.recordFile, "a file");
     line.Number("--levels", "K", "plays K levels in a row, each the one the game loads next (default 1)",
@@ -68,7 +73,8 @@ int main(int argc, char** argv)
         "Plays levels headless at 60 frames per second of game time, as fast as the machine goes, by the "
         "autoplayer or from an input script, and prints a report of each: outcome, dynamite, tier, length, "
         "settings and the analytics events sent.",
-        "Exit codes: 0 played, 1 a file or folder cannot be used, 2 a mistake on the command line.");
+        "Exit codes: 0 played, 1 a file or folder cannot be used (or a replay of another version), 2 a "
+        "mistake on the command line, 3 a replay ended otherwise than it did where it was played.");
     Declare(line, options);
     std::string error;
     switch (line.Parse(argc, argv, error))
@@ -90,6 +96,64 @@ int main(int argc, char** argv)
     options.sim.contentRoot = options.contentRoot;
     platform::Log::SetDebugEnabled(options.verbose);
 
+    // A replay is read first: it says which data folder the run needs.
+    std::optional<fusebolt_sim::ReplayHeader> replay;
+    if (!options.inputFile.empty())
+    {
+        std::vector<std::string> problems;
+        auto input = fusebolt_sim::LoadInputFile(options.inputFile, problems);
+        if (!problems.empty() || !input)
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n",
+                       problems.empty() ? "cannot read " + options.inputFile : problems[0]);
+            return 1;
+        }
+        replay = input->header;
+        options.sim.input = std::move(input->script);
+    }
+    std::filesystem::path ownFolder; // a replay's data folder that goes when the run is over
+    if (replay)
+    {
+        const std::string content = fusebolt_sim::ContentVersion(options.contentRoot, error);
+        if (content.empty())
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", error);
+            return 1;
+        }
+        if (std::string mismatch = fusebolt_sim::VersionMismatch(*replay, options.inputFile,
+                                                                 fusebolt_sim::ProgramVersion(), content);
+            !mismatch.empty())
+        {
+            fmt::print(stderr, "fusebolt-sim: {}\n", mismatch);
+            return 1;
+        }
+        if (options.dataDir.empty())
+        {
+            if (!fusebolt_sim::MakeReplayFolder(ownFolder, error))
+            {
+                fmt::print(stderr, "fusebolt-sim: {}\n", error);
+                return 1;
+            }
+            options.dataDir = ownFolder.string();
+        }
+        options.sim.level = replay->level;
+        options.sim.seed = replay->seed;
+        options.sim.levels = replay->levels;
+        // No level of the session outlasts the session.
+        options.sim.maxFrames = replay->frames;
+        options.sim.tracePoses = true;
+    }
+    struct FolderGoes
+    {
+        std::filesystem::path folder;
+        ~FolderGoes()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } folderGoes{ownFolder};
+
     auto data = platform::DataDirectory::Create(options.dataDir);
     if (!data.IsReady())
     {
@@ -97,20 +161,16 @@ int main(int argc, char** argv)
         return 1;
     }
     options.sim.dataFolder = data.folder;
-    if (!options.inputFile.empty())
+    if (replay)
     {
-        std::vector<std::string> problems;
-        auto script = platform::InputScript::Load(options.inputFile, problems);
-        if (!problems.empty() || !script)
+        if (!fusebolt_sim::PrepareReplayFolder(*replay, data.folder, error))
         {
-            fmt::print(stderr, "fusebolt-sim: {}\n",
-                       problems.empty() ? "cannot read " + options.inputFile : problems[0]);
+            fmt::print(stderr, "fusebolt-sim: {}\n", error);
             return 1;
         }
-        options.sim.input = std::move(*script);
     }
     options.sim.record = !options.recordFile.empty();
-    options.sim.tracePoses = !options.traceFile.empty();
+    options.sim.tracePoses = options.sim.tracePoses || !options.traceFile.empty();
     // Found out now rather than when the run is over and the recording cannot be written.
     std::error_code folderCheck;
     if (options.sim.record && std::filesystem::is_directory(options.recordFile, folderCheck))
@@ -152,5 +212,15 @@ int main(int argc, char** argv)
         fmt::print("{}\n", session.ReportJson().dump(2));
     else
         fmt::print("{}", session.ReportText());
+    if (replay && replay->pose &&
+        (session.TotalFrames() != replay->frames || session.Trace().Last() != *replay->pose))
+    {
+        fmt::print(stderr,
+                   "fusebolt-sim: {}: the replay ended otherwise than where it was played: frame {} with "
+                   "pose hash {}, recorded as frame {} with pose hash {}\n",
+                   options.inputFile, session.TotalFrames(), fusebolt_sim::PoseHex(session.Trace().Last()),
+                   replay->frames, fusebolt_sim::PoseHex(*replay->pose));
+        return 3;
+    }
     return 0;
 }

@@ -15,13 +15,13 @@ namespace web
 {
 namespace
 {
-// The menu's buttons where a finger would tap them: CSS pixels from the canvas's top-left.
-nlohmann::json ButtonsJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
+// Buttons where a finger would tap them: CSS pixels from the canvas's top-left.
+nlohmann::json ButtonsJson(platform::Runtime& runtime, const std::vector<fusebolt_sim::ScreenButton>& entries,
                            const PageView& view)
 {
     nlohmann::json buttons = nlohmann::json::array();
     const platform::Vector2Int screen = runtime.input.ScreenSize();
-    for (const fusebolt_sim::ScreenButton& entry : look.menuButtons)
+    for (const fusebolt_sim::ScreenButton& entry : entries)
     {
         const platform::UiButton* button = entry.button.Get();
         if (!button || !button->IsInteractable() || !button->Object().ActiveInHierarchy())
@@ -63,7 +63,13 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
     }
     status["winShowing"] = look.WinShowing();
     status["loseShowing"] = look.LoseShowing();
-    status["buttons"] = ButtonsJson(runtime, look, view);
+    status["buttons"] = ButtonsJson(runtime, look.menuButtons, view);
+    // The showing end screen's buttons.
+    status["endButtons"] = ButtonsJson(runtime,
+                                       look.WinShowing()    ? look.winButtons
+                                       : look.LoseShowing() ? look.loseButtons
+                                                            : std::vector<fusebolt_sim::ScreenButton>{},
+                                       view);
     nlohmann::json settings = nlohmann::json::object();
     namespace keys = Tandrel::Template00::ProgressKeys;
     for (const char* key : {keys::CurenetLevel, keys::TotalScore, keys::Level, keys::LevelFake})
@@ -85,6 +91,8 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
     status["pixels"] = view.pixels && !view.pixels->is_null() ? *view.pixels : nlohmann::json(nullptr);
     status["report"] =
         view.report && !view.report->empty() ? nlohmann::json::parse(*view.report) : nlohmann::json(nullptr);
+    status["lastReplay"] =
+        view.lastReplay && !view.lastReplay->is_null() ? *view.lastReplay : nlohmann::json(nullptr);
     return status.dump();
 }
 

@@ -1,6 +1,7 @@
 // PageStatus: what the page and its tests may know of the game, as one JSON object: steps and loads, the
-// screen and canvas, the player, the menu's buttons where a finger would tap them, the stored progress, the
-// steps' costs, a summary of a drawn frame's pixels and the autoplayer's report. The front-end hands in its
+// screen and canvas, the player, the menu's and the showing end screen's buttons where a finger would tap
+// them, the stored progress, the steps' costs, a summary of a drawn frame's pixels, the autoplayer's report
+// and the replay of the last run kept. The front-end hands in its
 // own side as a PageView; the scene's side is read from the runtime and the scene's look.
 #pragma once
 
@@ -34,6 +35,8 @@ struct PageView
     const StepCosts* costs = nullptr;
     const nlohmann::json* pixels = nullptr; // PixelSummary of the last frame read back, or null
     const std::string* report = nullptr;    // the autoplayer's report as JSON text, or empty
+    // The replay of the last run kept: its file, steps, last pose hash and the session's report; or null.
+    const nlohmann::json* lastReplay = nullptr;
 };
 
 std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,

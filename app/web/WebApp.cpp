@@ -1,6 +1,9 @@
 // WebApp: start-up, the animation frame and the page's events of the browser front-end.
 #include "app/web/WebApp.h"
 
+#include "app/session/PoseTrace.h"
+#include "app/session/Replay.h"
+
 #include "game/GameTypes.h"
 
 #include "platform/analytics/AnalyticsClientA.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 // ---- The page's side (the shell page defines these hooks; each is optional)
 // -------------------------------------------------------------------
@@ -103,7 +107,15 @@ bool WebApp::Start(std::string& error)
     config.live = !m_Options.autoplay; // the page's touches are the finger
     config.levels = m_Options.levels;
     config.storeWrites = &m_StoreWrites;
+    // Each step's input goes into a buffer; it is written out as a replay when a level ends.
+    config.record = true;
     m_Session = std::make_unique<fusebolt_sim::SimSession>(config);
+    m_StartSettings = GetRuntime().settings->Values();
+    m_Replays = std::make_unique<ReplayShelf>(data.folder / "replays");
+    std::string contentProblem;
+    m_ContentVersion = fusebolt_sim::ContentVersion(m_Options.contentFolder, contentProblem);
+    if (m_ContentVersion.empty())
+        fmt::print(stderr, "fusebolt-web: {}; no replays are kept\n", contentProblem);
     PrepareFeedback();
 
     EmscriptenWebGLContextAttributes attributes;
@@ -209,6 +221,7 @@ void WebApp::Step(bool drawn)
     if (m_Session->StepLevel())
     {
         m_Session->KeepLevel();
+        KeepReplay();
         if (!m_Reported && static_cast<int>(m_Session->Results().size()) >= m_Options.levels)
         {
             m_Reported = true;
@@ -343,6 +356,43 @@ void WebApp::OnHidden()
     m_Pacer.Reset(); // no catching up on the time spent hidden
 }
 
+void WebApp::KeepReplay()
+{
+    const platform::InputScript* recorded = m_Session->Recorded();
+    if (!recorded || m_ContentVersion.empty())
+        return;
+    const fusebolt_sim::LevelResult& level = m_Session->Results().back();
+    fusebolt_sim::ReplayHeader header;
+    header.program = fusebolt_sim::ProgramVersion();
+    header.content = m_ContentVersion;
+    header.level = m_Options.level;
+    header.seed = m_Options.seed;
+    header.levels = static_cast<int>(m_Session->Results().size());
+    header.frames = m_Session->TotalFrames();
+    header.pose = fusebolt_sim::PoseHash(GetRuntime().GetWorld());
+    header.settings = m_StartSettings;
+    char played[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (gmtime_r(&now, &utc))
+        std::strftime(played, sizeof played, "%Y-%m-%d %H:%M UTC", &utc);
+    header.summary =
+        fmt::format("build index {}: {} after {} frames ({:.1f} s), played {}", level.buildIndex,
+                    level.outcome, level.frames, static_cast<double>(level.frames) / 60.0, played);
+    std::string error;
+    const std::filesystem::path file = m_Replays->Put(fusebolt_sim::ReplayText(header, *recorded), error);
+    if (file.empty())
+    {
+        fmt::print(stderr, "fusebolt-web: the run's replay is not kept: {}\n", error);
+        return;
+    }
+    fusebolt_page_storage_written();
+    m_LastReplay = {{"file", file.generic_string()},
+                    {"frames", header.frames},
+                    {"pose", fusebolt_sim::PoseHex(*header.pose)},
+                    {"report", nlohmann::json::parse(m_Session->ReportJson().dump())}};
+}
+
 void WebApp::FlushJournals()
 {
     if (auto* client = GetRuntime().GetWorld().FindService<platform::AnalyticsClientA>())
@@ -421,6 +471,7 @@ std::string WebApp::StatusJson()
     view.costs = &m_Costs;
     view.pixels = &m_Pixels;
     view.report = &m_Report;
+    view.lastReplay = &m_LastReplay;
     return PageStatusJson(runtime, m_Session->Look(), view); // the session looks again at each level
 }
 } // namespace web

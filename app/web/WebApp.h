@@ -6,6 +6,7 @@
 
 #include "app/session/SimSession.h"
 #include "app/web/PageStatus.h"
+#include "app/web/ReplayShelf.h"
 #include "app/web/StepCosts.h"
 #include "app/web/StepPacer.h"
 #include "app/web/TouchTranslator.h"
@@ -23,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ private:
     // Every touch start and mouse press, before the finger reaches the game.
     void OnGesture();
     void FlushJournals();
+    // A level ended: the session so far, kept as a replay.
+    void KeepReplay();
     void OnHidden();
     void OnContextLost();
     void OnContextRestored();
@@ -101,6 +105,11 @@ private:
     // Real sound, opened on the page's first touch or click (browsers refuse it before one).
     std::unique_ptr<platform::AudioOutput> m_Sound;
     std::string m_Report;
+    // What a replay needs to start where this session started.
+    std::map<std::string, int> m_StartSettings;
+    std::string m_ContentVersion;
+    std::unique_ptr<ReplayShelf> m_Replays;
+    nlohmann::json m_LastReplay;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_Context = 0;
     std::unique_ptr<platform::GlesDrawer> m_Drawer;

@@ -14,6 +14,9 @@
     if (query.has(name)) args.push("--" + name, query.get(name));
   if (query.has("autoplay")) args.push("--autoplay", query.get("autoplay")); // the game says what it takes
   Module["arguments"] = args;
+  // ?replays: the page lists the runs it kept, each to save as a file, and plays nothing.
+  const listReplays = query.has("replays");
+  if (listReplays) Module["noInitialRun"] = true;
 
   // ---- Notices and messages
   let noticeTimer = 0;
@@ -394,6 +397,64 @@
   });
 
   Module["preRun"] = (Module["preRun"] || []).concat([loadData]);
+
+  // ---- ?replays: every run kept in the data folder's replays/ (the newest 20), newest first, each with a
+  // link that saves it as a file for fusebolt --input or fusebolt-sim --input.
+  function showReplays() {
+    const loading = $("loading");
+    if (loading) loading.classList.add("hidden");
+    const panel = document.createElement("div");
+    panel.id = "replays";
+    panel.className = "panel";
+    panel.style.justifyContent = "flex-start";
+    panel.style.overflowY = "auto";
+    panel.style.touchAction = "pan-y";
+    const title = document.createElement("h1");
+    title.textContent = "REPLAYS";
+    panel.appendChild(title);
+    const list = document.createElement("ol");
+    list.style.cssText = "list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: 12px;";
+    let names = [];
+    try {
+      names = FS.readdir(DATA + "/replays").filter((name) => /^replay-\d+\.txt$/.test(name));
+    } catch (e) {
+      // no run kept yet
+    }
+    names.sort().reverse();
+    for (const name of names) {
+      let text = "";
+      try {
+        text = new TextDecoder().decode(FS.readFile(DATA + "/replays/" + name));
+      } catch (e) {
+        continue;
+      }
+      const about = (/^# (build index .*)$/m.exec(text) || [null, "a run"])[1];
+      const item = document.createElement("li");
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+      link.download = "fusebolt-" + name;
+      link.textContent = "Save " + name;
+      link.style.cssText = "color: #ffd640; font-size: 18px;";
+      const line = document.createElement("div");
+      line.textContent = about;
+      line.style.fontSize = "14px";
+      item.appendChild(link);
+      item.appendChild(line);
+      list.appendChild(item);
+    }
+    const intro = document.createElement("p");
+    intro.textContent = names.length ? "The last runs played here, newest first. A saved replay plays on a " +
+      "computer with fusebolt --input FILE." : "No run has been played here yet.";
+    panel.appendChild(intro);
+    panel.appendChild(list);
+    const back = document.createElement("a");
+    back.href = location.pathname;
+    back.textContent = "Back to the game";
+    back.style.color = "#f4ecd8";
+    panel.appendChild(back);
+    document.body.appendChild(panel);
+  }
+  if (listReplays) Module["postRun"] = (Module["postRun"] || []).concat([showReplays]);
 
   // ---- The game's own hooks
   Module["fuseboltFirstFrame"] = function () {

@@ -42,6 +42,8 @@ public:
     // first launch setting up every key pays for one durable write, not one a key).
     void SetInts(const std::vector<std::pair<std::string, int>>& values);
     bool HasKey(const std::string& key) const;
+    // Every stored value, in key order.
+    const std::map<std::string, int>& Values() const { return m_Values; }
 
     // While held (calls nest), changes read back at once but reach the file only when the last hold is let
     // go, in one write: a scene whose components set up several keys as it wakes pays for one durable

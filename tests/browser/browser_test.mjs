@@ -3,12 +3,15 @@
 // suspended runs again after the next tap, a drag steers, a resize reaches the game, the autoplayer's report
 // equals the native fusebolt-sim's, progress survives a reload and a move to another address and back, a page without storage
 // still plays, a damaged stored record is set aside while saving goes on, a failing save is told once and
-// made good by a later one, the address's autoplay values are read, and a lost WebGL context comes back.
+// made good by a later one, the address's autoplay values are read, a lost WebGL context comes back, and a
+// run played by touch is kept as a replay that ?replays saves and the native fusebolt-sim plays the same.
 //
 // Usage: node browser_test.mjs --site DIR --native-sim PROGRAM [--shots DIR] [--chromium PATH]
 // Exit code 77 (a skip for ctest) when Chromium or playwright-core is missing.
+import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 
@@ -507,6 +510,71 @@ try {
       expect(later.player && later.player[0] < 0.5, `the runner runs without a touch: x ${later.player}`);
     } finally {
       await fresh.close();
+    }
+  });
+
+  await check("a run played by touch, saved from ?replays, plays natively to the same report and last pose", async () => {
+    const fresh = await browser.newContext({ ...phone, acceptDownloads: true });
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "fusebolt-replay-"));
+    try {
+      const p = await open(fresh, `${url}?seed=${seed}`);
+      const menu = await waitFor(p, (s) => s.buttons.length > 0, "the menu's play button");
+      await p.touchscreen.tap(menu.buttons[0].x, menu.buttons[0].y);
+      await waitFor(p, (s) => s.player && s.player[0] > 0.5, "the runner to run");
+      // Steered left and right by drags until an end screen shows; then its button, as a player taps it.
+      let end;
+      for (let i = 0; ; ++i) {
+        end = await status(p);
+        if (end.endButtons.length > 0) break;
+        expect(i < 120, `no end screen after ${i} drags; status ${JSON.stringify(end)}`);
+        await drag(p, { x: 195, y: 620 }, { x: i % 2 ? 95 + 7 * (i % 5) : 300 - 5 * (i % 3), y: 600 + 9 * (i % 4) }, 6);
+        await p.waitForTimeout(150 + 50 * (i % 4));
+      }
+      await p.waitForTimeout(800);
+      end = await status(p);
+      await p.touchscreen.tap(end.endButtons[0].x, end.endButtons[0].y);
+      const kept = (await waitFor(p, (s) => s.lastReplay, "the run's replay to be kept")).lastReplay;
+      for (const until = Date.now() + 30000; ;) {
+        const records = new Map(await storedRecords(p));
+        if (records.has(kept.file)) break;
+        expect(Date.now() < until, `IndexedDB has no ${kept.file}: ${JSON.stringify([...records.keys()])}`);
+        await p.waitForTimeout(100);
+      }
+      await p.close();
+
+      // Saved as a tester saves it: the ?replays page's link for the newest run.
+      const list = await fresh.newPage();
+      list.on("console", (m) => console.log("  ?replays:", m.text()));
+      list.on("pageerror", (e) => console.log("  ?replays page error:", e.message));
+      await list.goto(`${url}?replays`);
+      const link = list.locator("#replays a[download]").first();
+      await link.waitFor({ timeout: 60000 });
+      await shoot(list, "replays.png");
+      const [download] = await Promise.all([list.waitForEvent("download"), link.click()]);
+      const file = path.join(folder, download.suggestedFilename());
+      await download.saveAs(file);
+      expect(download.suggestedFilename() === "fusebolt-" + path.basename(kept.file),
+        `saved ${download.suggestedFilename()}, the newest replay is ${kept.file}`);
+      await list.close();
+
+      const trace = path.join(folder, "trace.txt");
+      let out;
+      try {
+        out = execFileSync(nativeSim, ["--input", file, "--report", "json", "--trace", trace], { encoding: "utf8" });
+      } catch (e) {
+        throw new Error(`fusebolt-sim --input ${file} failed (${e.status}): ${e.stderr}`);
+      }
+      const native = JSON.parse(out);
+      expect(isDeepStrictEqual(native, kept.report),
+        `native ${JSON.stringify(native.levels)}\npage ${JSON.stringify(kept.report.levels)}`);
+      const lines = fs.readFileSync(trace, "utf8").trim().split("\n");
+      const [, lastFrame, lastPose] = lines[lines.length - 1].split(" ");
+      expect(Number(lastFrame) === native.levels[0].frames && lastPose === kept.pose,
+        `native last frame ${lastFrame} pose ${lastPose}, the page's ${kept.frames} pose ${kept.pose}`);
+      expect(lines.length === kept.frames, `${lines.length} frames natively, ${kept.frames} on the page`);
+    } finally {
+      await fresh.close();
+      fs.rmSync(folder, { recursive: true, force: true });
     }
   });
 

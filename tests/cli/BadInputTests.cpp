@@ -106,6 +106,38 @@ std::string HugePosition()
 
 // Both programs read the same files the same way; a content row runs in each.
 // The build list's problems are the program's own line; a scene's come first as the engine's error line.
+// A replay from a phone that cannot be played here, the same for both programs (`prefix` starts their
+// lines): refused before anything plays.
+std::vector<Row> ReplayRows(const std::string& prefix)
+{
+    const std::string header = "# saved on a phone\nreplay 1\nprogram fusebolt-0000000000000000\ncontent "
+                               "0000000000000000\nlevel 0\nseed 3\nlevels 1\nframes 600\n";
+    return {
+        {"ReplayOfAnotherVersion",
+         {"--input", "{dir}/replay.txt"},
+         1,
+         prefix +
+             "{dir}/replay.txt: the replay was played with another program version fusebolt-0000000000000000 "
+             "(this program is fusebolt-*",
+         File("replay.txt", header + "frame 1 screen 780 1688\nframe 40 down 0 390 800\n")},
+        {"DamagedReplayHeader",
+         {"--input", "{dir}/replay.txt"},
+         1,
+         prefix + "{dir}/replay.txt:7: seed \"3.5\" is not a whole number from 0 to 9223372036854775807",
+         File("replay.txt", "# saved on a phone\nreplay 1\nprogram p\ncontent c\nlevel 0\n\nseed 3.5\n")},
+        {"DamagedReplayInput",
+         {"--input", "{dir}/replay.txt"},
+         1,
+         prefix + "{dir}/replay.txt:10: unknown event \"tap\" (expected down, move, up, cancel or screen)",
+         File("replay.txt", header + "frame 1 screen 780 1688\nframe 40 tap 0 390 800\n")},
+        {"ReplayCutShort",
+         {"--input", "{dir}/replay.txt"},
+         1,
+         prefix + "{dir}/replay.txt:2: the replay's header has no \"content\" line",
+         File("replay.txt", "replay 1\nprogram p")},
+    };
+}
+
 std::vector<Row> ContentRows(const std::string& prefix)
 {
     const std::string loadFailed = "[error] scene load failed: ";
@@ -341,6 +373,8 @@ std::vector<Row> SimRows()
          "[error] Settings file \"{dir}/data/settings.json\" is corrupt (not valid JSON*",
          Settings("{\"CurenetLevel\": 3,")},
     };
+    for (Row& row : ReplayRows("fusebolt-sim: "))
+        rows.push_back(std::move(row));
     for (Row& row : ContentRows("fusebolt-sim: "))
         rows.push_back(std::move(row));
     return rows;
@@ -382,6 +416,8 @@ std::vector<Row> DesktopRows()
          "[error] Data folder \"{dir}/file\" cannot be created (Not a directory)",
          File("file", "")},
     };
+    for (Row& row : ReplayRows("fusebolt: "))
+        rows.push_back(std::move(row));
     for (Row& row : ContentRows("fusebolt: level 0 cannot be played: "))
         rows.push_back(std::move(row));
     return rows;

@@ -3,6 +3,8 @@
 // behaviour, which the sanitizers and libFuzzer turn into a failure.
 #include "tests/fuzz/FuzzTargets.h"
 
+#include "app/session/Replay.h"
+
 #include "game/GameTypes.h"
 
 #include "platform/animation/AnimationController.h"
@@ -226,17 +228,33 @@ int AnimatorController(const std::uint8_t* data, std::size_t size)
 int InputScript(const std::uint8_t* data, std::size_t size)
 {
     Quiet();
+    // Read as `--input` reads a file: a replay's header, then the script.
     std::vector<std::string> problems;
-    std::optional<platform::InputScript> script =
-        platform::InputScript::Parse(Text(data, size), "fuzz.txt", problems);
-    if (!script)
+    std::optional<fusebolt_sim::InputFile> file =
+        fusebolt_sim::ParseInputFile(Text(data, size), "fuzz.txt", problems);
+    if (!file)
+    {
+        if (problems.empty())
+            Fail("an input file was refused without a problem line");
         return 0;
-    // What the recorder writes, the player reads back to the same entries.
+    }
+    if (!problems.empty())
+        Fail("an input file was read with problem lines");
+    std::optional<platform::InputScript> script = std::move(file->script);
+    // What the recorder writes, the player reads back to the same entries; a replay to the same header.
     std::vector<std::string> again;
     std::optional<platform::InputScript> reread =
         platform::InputScript::Parse(script->ToText(), "again.txt", again);
     if (!reread || reread->Entries() != script->Entries())
         Fail("an input script does not read back the same from its own text");
+    if (file->header)
+    {
+        std::optional<fusebolt_sim::InputFile> replay = fusebolt_sim::ParseInputFile(
+            fusebolt_sim::ReplayText(*file->header, *script), "again.txt", again);
+        if (!replay || !replay->header || !(*replay->header == *file->header) ||
+            replay->script.Entries() != script->Entries())
+            Fail("a replay does not read back the same from its own text");
+    }
     // Played for a few frames, as `--input` does.
     static platform::Engine engine;
     static platform::Input input(engine);
