@@ -26,6 +26,7 @@
 // is a plain input script.
 #pragma once
 
+#include "app/session/Versions.h"
 #include "platform/input/InputScript.h"
 
 #include <cstdint>
@@ -37,12 +38,6 @@
 
 namespace fusebolt_sim
 {
-// This program's version: a hash of the sources it was built from, the same in every build of one tree.
-std::string ProgramVersion();
-// The content's version: 16 hex digits of a SHA-256 of the content pack's bytes, or, for a folder without a
-// pack, of its files' paths and bytes. "" with the reason in `error` when it cannot be read.
-std::string ContentVersion(const std::filesystem::path& contentRoot, std::string& error);
-
 struct ReplayHeader
 {
     int format = 1;

@@ -2,8 +2,8 @@
 // `fusebolt-sim --level L --seed S --autoplay` plays it on a fresh install, and writes one JSON line per run.
 #include "app/session/CommandLine.h"
 #include "app/session/PlayerModel.h"
+#include "app/session/Versions.h"
 #include "app/sweep/SweepPool.h"
-#include "app/sweep/SweepVersion.h"
 
 #include "platform/storage/DurableFile.h"
 
@@ -468,8 +468,8 @@ private:
 int PrintVersion(const Options& o)
 {
     std::string error;
-    const std::string program = fusebolt_sim::ProgramVersion(error);
-    const std::string content = program.empty() ? "" : fusebolt_sim::ContentVersion(o.contentRoot, error);
+    const std::string program = fusebolt_sim::ProgramVersion();
+    const std::string content = fusebolt_sim::ContentVersion(o.contentRoot, error);
     if (content.empty())
     {
         fmt::print(stderr, "fusebolt-sweep: {}\n", error);

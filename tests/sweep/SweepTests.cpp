@@ -173,8 +173,8 @@ TEST_F(SweepProgramTest, ShardsOneAfterTheOtherWriteTheWholeSweepsFile)
     }
 }
 
-// The fingerprints a sweep across machines compares: of the program's bytes and of the content's.
-TEST(SweepVersionTest, TheVersionNamesTheProgramAndTheContentAndChangesWithEitherOne)
+// The versions a sweep across machines compares: of the program's sources and of the content.
+TEST(SweepVersionTest, TheVersionNamesTheProgramAndTheContentAndChangesWithTheContent)
 {
     TempFolder folder;
     auto version = [&](const std::string& program, const std::filesystem::path& content)
@@ -185,8 +185,9 @@ TEST(SweepVersionTest, TheVersionNamesTheProgramAndTheContentAndChangesWithEithe
     };
     const std::string program = FUSEBOLT_SWEEP_PROGRAM;
     const std::string original = version(program, FUSEBOLT_CONTENT_DIR);
-    ASSERT_EQ(original.rfind("fusebolt-sweep program ", 0), 0u) << original;
-    ASSERT_EQ(original.size(), std::string("fusebolt-sweep program  content \n").size() + 32) << original;
+    ASSERT_EQ(original.rfind("fusebolt-sweep program fusebolt-", 0), 0u) << original;
+    ASSERT_EQ(original.size(), std::string("fusebolt-sweep program fusebolt- content \n").size() + 32)
+        << original;
     const std::string programPart = original.substr(0, original.find(" content "));
 
     const auto copy = folder.Root() / "content";
@@ -204,23 +205,11 @@ TEST(SweepVersionTest, TheVersionNamesTheProgramAndTheContentAndChangesWithEithe
     WriteFile(copy / "scenes" / "Level9.json", "{}");
     EXPECT_NE(version(program, copy), changed) << "a file more";
 
-    // The same program with a byte more is another build.
-    const auto other = folder.Root() / "fusebolt-sweep";
-    std::filesystem::copy_file(program, other);
-    {
-        std::ofstream out(other, std::ios::binary | std::ios::app);
-        out << '\0';
-    }
-    const std::string otherVersion = version(other.string(), FUSEBOLT_CONTENT_DIR);
-    EXPECT_NE(otherVersion.substr(0, otherVersion.find(" content ")), programPart);
-    EXPECT_EQ(otherVersion.substr(otherVersion.find(" content ")),
-              original.substr(original.find(" content ")));
-
     Ran missing =
         RunCommand(program + " --version --content " + (folder.Root() / "none").string(), folder.Root());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err,
-              "fusebolt-sweep: " + (folder.Root() / "none").string() + ": not a content folder\n");
+              "fusebolt-sweep: " + (folder.Root() / "none").generic_string() + ": is not a content folder\n");
 }
 
 struct BadOptions

@@ -184,9 +184,14 @@ class ClusterSweepTest(unittest.TestCase):
     def test_a_worker_with_another_build_is_named_and_nothing_is_written(self):
         other = os.path.join(self.folder.name, "other-build")
         os.mkdir(other)
-        shutil.copy(PROGRAM, os.path.join(other, "fusebolt-sweep"))
-        with open(os.path.join(other, "fusebolt-sweep"), "ab") as f:
-            f.write(b"\0")  # another build: the same program with a byte more
+        # Another build: a program of other sources says so in its version, and plays like the real one.
+        stand_in = os.path.join(other, "fusebolt-sweep")
+        with open(stand_in, "w") as f:
+            f.write("#!/bin/sh\n"
+                    "if [ \"$1\" = --version ]; then\n"
+                    "  echo 'fusebolt-sweep program fusebolt-0123456789abcdef content 0123456789abcdef'; exit 0\n"
+                    f"fi\nexec '{PROGRAM}' \"$@\"\n")
+        os.chmod(stand_in, 0o755)
         env = dict(self.env, PATH=other + os.pathsep + self.env["PATH"])
         stranger = self.start_worker("stranger", env)
         try:
