@@ -179,7 +179,10 @@ def ui_objects():
         obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
             comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
-                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
+                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController"),
+            # The count brought runs down into the HUD's total while the screen shows (the tick is in sounds.py).
+            comp("WinTally", win="#winScreen/WinUI", countText="#winCount/TextLabel", totalText="#totalText/TextLabel",
+                 tick="#winCount/AudioSource")]),
         text("winTitle", "winScreen", (0.5, 0.74), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold, outline=7),
         text("winCaption", "winScreen", (0.5, 0.64), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46, outline=5),
         text("winCount", "winScreen", (0.5, 0.58), (800, 140), (0, 0), "0", 120, gold, name="Win Count",

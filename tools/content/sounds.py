@@ -86,6 +86,8 @@ def attach_scene_sounds(objects):
         _add(objects, "player", comp("ContactSound", tag=tag, source=f"#{id}/AudioSource"))
     _add(objects, "loseScreen", source("LoseSting", on_awake=True))
     _add(objects, "winScreen", source("WinJingle", on_awake=True))
+    # The win screen's count ticks, high and light, as it runs into the total.
+    _add(objects, "winCount", source("Click", volume=0.45, pitch=1.7, spread=0.04))
     for id in _BUTTONS:
         _click(objects, id)
     # The tracking rigs' animations name the blast clip of each detonation (see animation.py).
