@@ -1,5 +1,6 @@
 // PageStatus: what the page and its tests may know of the game, as one JSON object: steps and loads, the
-// screen and canvas, the player, the menu's buttons where a finger would tap them, the stored progress, the
+// screen and canvas, the player, the menu's buttons where a finger would tap them, the HUD's smallest text in
+// CSS pixels, the stored progress, the
 // steps' costs, a summary of a drawn frame's pixels and the autoplayer's report. The front-end hands in its
 // own side as a PageView; the scene's side is read from the runtime and the scene's look.
 #pragma once

@@ -141,8 +141,10 @@ def ui_objects():
     gold = (1, 0.82, 0.2, 1)
     return [
         obj("canvas", name="Canvas", comps=[
+            # Never wider than 1080 units: in the browser a phone on its side shows the game in a squarish
+            # strip, where a blend with the height would shrink the HUD's text below legible.
             comp("Canvas", renderMode="ScreenSpace", scaleMode="ScaleWithScreenSize",
-                 referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
+                 referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, neverWiderThanReference=True),
             comp("UiRect")]),
         obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
