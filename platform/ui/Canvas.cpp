@@ -57,7 +57,8 @@ float Canvas::ScaleFor(Vector2Int screen, Vector2 reference, float match, bool n
     const float logW = std::log2(w / refW);
     const float logH = std::log2(h / refH);
     const float blended = std::exp2(logW + (logH - logW) * t);
-    return neverWiderThanReference ? std::max(blended, w / refW) : blended;
+    // Only an upright screen: one on its side is meant to be wider, and blends as it always did.
+    return neverWiderThanReference && w < h ? std::max(blended, w / refW) : blended;
 }
 
 void Canvas::SetNeverWiderThanReference(bool never)

@@ -226,11 +226,13 @@ TEST(CanvasScaling, FitsTheReferenceSizeToEachScreen)
         {{1920, 1080}, 0.0f, 1920.0f / 1080.0f},
         {{1920, 1080}, 1.0f, 1080.0f / 1920.0f},
         {{1920, 1080}, 0.5f, 1.0f},
-        // Never wider than the reference: a screen broader than its shape fits the width...
+        // Never wider than the reference: an upright screen broader than its shape fits the width...
         {{740, 780}, 0.5f, 740.0f / 1080.0f, true},
-        {{1920, 1080}, 0.5f, 1920.0f / 1080.0f, true},
-        // ...a narrower one blends as before, and the reference's own shape is the same either way.
+        // ...a narrower one blends as before, as does one on its side or square, and the reference's own
+        // shape is the same either way.
         {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f), true},
+        {{1920, 1080}, 0.5f, 1.0f, true},
+        {{1000, 1000}, 0.5f, std::sqrt(1000.0f / 1080.0f * 1000.0f / 1920.0f), true},
         {{540, 960}, 0.5f, 0.5f, true},
     };
     for (const auto& c : cases)
