@@ -134,6 +134,48 @@ finish LoseSting lose -4 "$sustained"
 tone click 0.035 square 2100 -- lowpass 5000 fade q 0.001 0.035 0.03
 finish Click click -10 "$sharp"
 
+# ---- The music: four bars at 125 beats a minute (an eighth note is 0.24 s, 5292 samples), looping ---------
+# Am F C G: a plucked bass on each beat, an arpeggio in eighths, a kick on the beats and a hat between.
+# Every note is its own slot of whole samples that fades to silence before the slot ends, and the tracks
+# are joined slot after slot, so the last sample leads into the first with no jump: the loop has no seam.
+eighth=0.24
+beat=0.48
+chords=("-24 -12 -9 -5 0" "-28 -16 -12 -9 -4" "-21 -9 -5 -2 3" "-26 -14 -10 -7 -2")
+arp=(1 2 3 4 3 2 3 4)
+bass=() arps=() kicks=() hats=()
+tone kick "$beat" sine 120:40 -- fade q 0.002 "$beat" 0.4 gain -2
+tone hat "$eighth" whitenoise -- highpass 6000 fade q 0.001 0.07 0.06 pad 0 0.17 gain -14
+tone rest "$eighth" sine 0 -- gain -100
+for bar in 0 1 2 3; do
+  read -r -a notes <<<"${chords[$bar]}"
+  for b in 0 1 2 3; do
+    name="bass$bar$b"
+    tone "$name" "$beat" pluck "%${notes[0]}" -- lowpass 900 fade q 0.004 "$beat" 0.27 gain -3
+    bass+=("$work/$name.wav")
+    kicks+=("$work/kick.wav")
+    hats+=("$work/rest.wav" "$work/hat.wav")
+  done
+  for e in 0 1 2 3 4 5 6 7; do
+    name="arp$bar$e"
+    tone "$name" "$eighth" pluck "%${notes[${arp[$e]}]}" -- fade q 0.003 "$eighth" 0.14 gain -9
+    arps+=("$work/$name.wav")
+  done
+done
+sx "${bass[@]}" "$work/bassTrack.wav"
+sx "${arps[@]}" "$work/arpTrack.wav"
+sx "${kicks[@]}" "$work/kickTrack.wav"
+sx "${hats[@]}" "$work/hatTrack.wav"
+sx -m -v 1 "$work/bassTrack.wav" -v 1 "$work/arpTrack.wav" -v 1 "$work/kickTrack.wav" -v 1 "$work/hatTrack.wav" \
+  "$work/musicBars.wav"
+# The file starts 10 ms before the first downbeat (its last 10 ms come first): the loop point then lies in
+# the notes' silent tails, where the codec's small errors are inaudible, not on an attack.
+loop=$(soxi -s "$work/musicBars.wav")
+lead=220
+sx "$work/musicBars.wav" "$work/musicLead.wav" trim "$((loop - lead))s"
+sx "$work/musicBars.wav" "$work/musicBody.wav" trim 0 "$((loop - lead))s"
+sx "$work/musicLead.wav" "$work/musicBody.wav" "$work/music.wav"
+finish Music music -6 "$sustained"
+
 if [ "${1:-}" = "--stats" ]; then
   for f in "$out"/*.ogg; do
     printf '%-14s' "$(basename "$f" .ogg)"

@@ -4,6 +4,7 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/player/PlayerInput.h"
 
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
@@ -39,6 +40,26 @@ nlohmann::json ButtonsJson(platform::Runtime& runtime, const std::vector<fusebol
     }
     return buttons;
 }
+
+// The smallest text the HUD shows, in CSS pixels: its font size as drawn on the canvas.
+nlohmann::json SmallestHudTextCss(platform::Runtime& runtime, const PageView& view)
+{
+    platform::SceneObject* hud = runtime.GetWorld().FindByName("HUD");
+    const platform::Vector2Int screen = runtime.input.ScreenSize();
+    if (!hud || !hud->ActiveInHierarchy() || screen.x <= 0 || view.pixelRatio <= 0.0)
+        return nullptr;
+    double smallest = 0.0;
+    for (const platform::TextLabel* label : hud->GetComponentsInChildren<platform::TextLabel>())
+    {
+        if (!label->Enabled() || label->Text().empty())
+            continue;
+        const double onScreen = label->FontSize() * label->GetTransform().LossyScale().y;
+        const double css = onScreen * view.canvas.x / screen.x / view.pixelRatio;
+        if (smallest == 0.0 || css < smallest)
+            smallest = css;
+    }
+    return smallest > 0.0 ? nlohmann::json(smallest) : nlohmann::json(nullptr);
+}
 } // namespace
 
 std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::SceneLook& look,
@@ -70,6 +91,7 @@ std::string PageStatusJson(platform::Runtime& runtime, const fusebolt_sim::Scene
                                        : look.LoseShowing() ? look.loseButtons
                                                             : std::vector<fusebolt_sim::ScreenButton>{},
                                        view);
+    status["hudTextCss"] = SmallestHudTextCss(runtime, view);
     nlohmann::json settings = nlohmann::json::object();
     namespace keys = Tandrel::Template00::ProgressKeys;
     for (const char* key : {keys::CurenetLevel, keys::TotalScore, keys::Level, keys::LevelFake})

@@ -1,7 +1,7 @@
 // PageStatus: what the page and its tests may know of the game, as one JSON object: steps and loads, the
 // screen and canvas, the player, the menu's and the showing end screen's buttons where a finger would tap
-// them, the stored progress, the steps' costs, a summary of a drawn frame's pixels, the autoplayer's report
-// and the replay of the last run kept. The front-end hands in its
+// them, the HUD's smallest text in CSS pixels, the stored progress, the steps' costs, a summary of a drawn
+// frame's pixels, the autoplayer's report and the replay of the last run kept. The front-end hands in its
 // own side as a PageView; the scene's side is read from the runtime and the scene's look.
 #pragma once
 

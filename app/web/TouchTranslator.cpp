@@ -13,9 +13,16 @@ void TouchTranslator::SetScreen(double cssHeight, double pixelRatio)
     m_PixelRatio = pixelRatio > 0.0 ? pixelRatio : 1.0;
 }
 
+void TouchTranslator::SetCanvasOrigin(double cssLeft, double cssTop)
+{
+    m_CssLeft = cssLeft;
+    m_CssTop = cssTop;
+}
+
 platform::Vector2 TouchTranslator::ToScreen(double cssX, double cssY) const
 {
-    return {static_cast<float>(cssX * m_PixelRatio), static_cast<float>((m_CssHeight - cssY) * m_PixelRatio)};
+    const double x = cssX - m_CssLeft, y = cssY - m_CssTop;
+    return {static_cast<float>(x * m_PixelRatio), static_cast<float>((m_CssHeight - y) * m_PixelRatio)};
 }
 
 int TouchTranslator::FreeFinger() const

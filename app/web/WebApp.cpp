@@ -49,6 +49,14 @@ EM_JS(void, fusebolt_page_safe_insets, (double* out), {
         HEAPF64[(out >> 3) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
 });
 
+// The canvas's top-left corner on the page, in CSS pixels (left, top).
+EM_JS(void, fusebolt_page_canvas_origin, (double* out), {
+    var canvas = document.getElementById("canvas");
+    var rect = canvas ? canvas.getBoundingClientRect() : null;
+    HEAPF64[(out >> 3) + 0] = rect ? rect.left : 0;
+    HEAPF64[(out >> 3) + 1] = rect ? rect.top : 0;
+});
+
 namespace web
 {
 namespace
@@ -177,14 +185,16 @@ bool WebApp::StartDrawer(std::string& error)
 
 void WebApp::ListenToThePage()
 {
-    // Returning true from a touch handler keeps the browser's own handling (scrolling, zooming, the
-    // long-press menu) away from the game's canvas.
-    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
-    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, &WebApp::OnTouch);
-    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &WebApp::OnMouse);
-    // Moves and releases are followed on the whole page, so a drag that leaves the canvas still ends.
+    // The whole page is the touch surface: on a landscape screen the canvas is a strip between two bars, and
+    // a thumb on a bar steers as well as one on the strip. Returning true from a touch handler keeps the
+    // browser's own handling (scrolling, zooming, the long-press menu) away from the game.
+    const char* page = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    emscripten_set_touchstart_callback(page, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchmove_callback(page, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchend_callback(page, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_touchcancel_callback(page, this, EM_TRUE, &WebApp::OnTouch);
+    emscripten_set_mousedown_callback(page, this, EM_TRUE, &WebApp::OnMouse);
+    // Moves and releases too, so a drag that leaves the window's page area still ends.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::OnMouse);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebApp::OnVisibility);
@@ -248,6 +258,10 @@ void WebApp::FollowScreen()
     if (pixels.x <= 0 || pixels.y <= 0)
         return; // not laid out yet: keep the last screen, and look again next frame
     m_ScreenStale = false;
+    // Touches come in page coordinates: they are measured from wherever the canvas now stands.
+    double origin[2] = {};
+    fusebolt_page_canvas_origin(origin);
+    m_Touch.SetCanvasOrigin(origin[0], origin[1]);
     if (pixels == m_Screen && ratio == m_PixelRatio && cssHeight == m_CssHeight)
         return;
     m_Screen = pixels;
@@ -286,8 +300,8 @@ EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* app)
     std::vector<TouchTranslator::Touch> changed;
     for (int i = 0; i < event->numTouches; ++i)
         if (event->touches[i].isChanged)
-            changed.push_back({event->touches[i].identifier, static_cast<double>(event->touches[i].targetX),
-                               static_cast<double>(event->touches[i].targetY)});
+            changed.push_back({event->touches[i].identifier, static_cast<double>(event->touches[i].clientX),
+                               static_cast<double>(event->touches[i].clientY)});
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
         self.OnGesture();
     self.m_Touch.OnTouches(TouchPhase(type), changed, self.m_Events);
@@ -305,7 +319,7 @@ EM_BOOL WebApp::OnMouse(int type, const EmscriptenMouseEvent* event, void* app)
                                                                             : TouchTranslator::Phase::Move;
     if (phase == TouchTranslator::Phase::Start)
         self.OnGesture();
-    self.m_Touch.OnMouse(phase, static_cast<double>(event->targetX), static_cast<double>(event->targetY),
+    self.m_Touch.OnMouse(phase, static_cast<double>(event->clientX), static_cast<double>(event->clientY),
                          self.m_Events);
     self.QueueEvents();
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;

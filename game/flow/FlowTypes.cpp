@@ -12,6 +12,7 @@
 #include "game/flow/ObjectSpawner.h"
 #include "game/flow/SpawnableObjects.h"
 #include "game/flow/UIController.h"
+#include "game/flow/WinTally.h"
 #include "game/flow/WinUI.h"
 
 #include "core/utilities/CoreUtilitiesTypes.h"
@@ -33,6 +34,7 @@ void RegisterFlowTypes()
     platform::RegisterUiTypes();
     platform::RegisterAnimationTypes();
     registry.Register<Fusebolt::WinUI>("WinUI");
+    registry.Register<Fusebolt::WinTally>("WinTally");
     registry.Register<Quenby::Player::LooseGameUI>("LooseGameUI");
     registry.Register<UIController>("UIController");
     registry.Register<HideUI>("HideUI");

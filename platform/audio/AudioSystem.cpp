@@ -67,14 +67,19 @@ void AudioSystem::SetDevice(AudioDevice* device)
 {
     if (m_Device == device)
         return;
+    // The music started before the device came (the browser opens it at the first touch) goes on there.
+    HoldPlayingLoops();
     StopAll();
     m_Device = device;
-    if (!m_Device)
-        return;
-    if (m_Device->WantsSamples())
-        DecodeClips();
-    for (std::size_t i = 0; i < m_Clips.size(); ++i)
-        m_Device->Upload(static_cast<int>(i), *m_Clips[i]);
+    if (m_Device)
+    {
+        if (m_Device->WantsSamples())
+            DecodeClips();
+        for (std::size_t i = 0; i < m_Clips.size(); ++i)
+            m_Device->Upload(static_cast<int>(i), *m_Clips[i]);
+    }
+    if (!m_Muted)
+        ResumeHeldLoops();
 }
 
 void AudioSystem::DecodeClips()
@@ -129,8 +134,14 @@ bool AudioSystem::Play(AudioSource& source, const std::string& clip, const PlayR
         return false;
     }
     const float gain = std::clamp(request.volume, 0.0f, 1.0f);
-    if (m_Muted || !(gain > 0.0f))
+    if (!(gain > 0.0f))
         return false;
+    if (m_Muted)
+    {
+        if (request.loop)
+            Hold(source, clip, request);
+        return false;
+    }
     // Drawn for every start, device or not, so the pitches of a run never depend on the machine.
     const float spread = std::clamp(request.pitchSpread, 0.0f, 0.9f);
     const float factor = spread > 0.0f ? m_Random.Range(1.0f - spread, 1.0f + spread) : 1.0f;
@@ -143,6 +154,7 @@ bool AudioSystem::Play(AudioSource& source, const std::string& clip, const PlayR
     voice.clipId = it->second;
     voice.gain = gain;
     voice.loop = request.loop;
+    voice.pitch = pitch;
     voice.left = data.Seconds() / pitch;
     voice.sequence = ++m_Sequence;
     if (m_Device)
@@ -170,11 +182,29 @@ int AudioSystem::PickSlot()
         if (v.clipId < 0)
             return i;
         const Voice& best = m_Voices[static_cast<std::size_t>(victim)];
+        // One-shots give way before loops: a burst of effects must not cut the music off for good.
+        if (v.loop != best.loop)
+        {
+            if (!v.loop)
+                victim = i;
+            continue;
+        }
         if (v.gain < best.gain || (v.gain == best.gain && v.sequence < best.sequence))
             victim = i;
     }
     Free(victim);
     return victim;
+}
+
+void AudioSystem::Hold(AudioSource& source, const std::string& clip, const PlayRequest& request)
+{
+    for (HeldLoop& held : m_HeldLoops)
+        if (held.source.Get() == &source && held.clip == clip)
+        {
+            held.request = request;
+            return;
+        }
+    m_HeldLoops.push_back({Ref<AudioSource>(&source), clip, request});
 }
 
 void AudioSystem::Free(int slot)
@@ -195,6 +225,7 @@ void AudioSystem::StopSource(const AudioSource& source, bool loopsOnly)
         if (v.clipId >= 0 && v.source.Get() == &source && (v.loop || !loopsOnly))
             Free(i);
     }
+    std::erase_if(m_HeldLoops, [&source](const HeldLoop& held) { return held.source.Get() == &source; });
 }
 
 void AudioSystem::StopAll()
@@ -205,9 +236,41 @@ void AudioSystem::StopAll()
 
 void AudioSystem::SetMuted(bool muted)
 {
-    m_Muted = muted;
+    if (muted == m_Muted)
+        return;
     if (muted)
+    {
+        // The loops playing now come back with the sound; one-shots are simply over.
+        HoldPlayingLoops();
         StopAll();
+        m_Muted = true;
+        return;
+    }
+    m_Muted = false;
+    ResumeHeldLoops();
+}
+
+void AudioSystem::HoldPlayingLoops()
+{
+    std::vector<const Voice*> loops;
+    for (const Voice& v : m_Voices)
+        if (v.clipId >= 0 && v.loop && v.source)
+            loops.push_back(&v);
+    std::sort(loops.begin(), loops.end(),
+              [](const Voice* a, const Voice* b) { return a->sequence < b->sequence; });
+    for (const Voice* v : loops)
+        for (const auto& [name, id] : m_ClipIds)
+            if (id == v->clipId)
+                Hold(*v->source.Get(), name, PlayRequest{v->gain, v->pitch, 0.0f, true});
+}
+
+void AudioSystem::ResumeHeldLoops()
+{
+    std::vector<HeldLoop> held;
+    held.swap(m_HeldLoops);
+    for (const HeldLoop& loop : held)
+        if (AudioSource* source = loop.source.Get(); source && source->IsActiveAndEnabled())
+            Play(*source, loop.clip, loop.request);
 }
 
 int AudioSystem::PlayingCount() const

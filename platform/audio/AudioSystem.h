@@ -52,8 +52,9 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The output; null is silence (no device on this machine, or the browser before the first touch).
-    // Clips are uploaded to a new device at once (decoded first, for a device that plays samples); voices
-    // playing on the old one are forgotten. The device must outlive its use here.
+    // Clips are uploaded to a new device at once (decoded first, for a device that plays samples); one-shots
+    // playing on the old one are forgotten, loops start again on the new one. The device must outlive its use
+    // here.
     void SetDevice(AudioDevice* device);
     // Decodes every clip not decoded yet. Clips are read with only their headers at first, so a headless
     // run never pays for decoding; a front-end that will play sound may call this early, in a quiet frame,
@@ -67,13 +68,17 @@ public:
     AudioDevice* Device() const { return m_Device; }
 
     // Starts a voice of `clip` for `source`; false when nothing started (muted, unknown clip, zero volume).
-    // With every voice busy, the quietest voice gives way (the oldest of the quietest).
+    // With every voice busy, the quietest one-shot gives way (the oldest of the quietest); a loop (the
+    // music) gives way only when every voice is a loop. A loop asked for while muted is kept, and starts
+    // when the sound comes back on.
     bool Play(AudioSource& source, const std::string& clip, const PlayRequest& request);
-    // Stops the voices `source` started: all of them, or only its loops.
+    // Stops the voices `source` started: all of them, or only its loops (which then do not come back with
+    // the sound either).
     void StopSource(const AudioSource& source, bool loopsOnly = false);
     void StopAll();
 
-    // While muted nothing plays: playing voices stop and new ones do not start.
+    // While muted nothing plays: playing voices stop and new ones do not start. The loops that were playing
+    // (or were asked for meanwhile) start again from their beginning when the sound comes back on.
     void SetMuted(bool muted);
     bool IsMuted() const { return m_Muted; }
 
@@ -99,11 +104,23 @@ private:
         int clipId = -1; // -1: free
         float gain = 0.0f;
         bool loop = false;
+        float pitch = 1.0f;
         double left = 0.0;          // seconds of real time until a one-shot ends
         std::uint64_t sequence = 0; // order of starting: lower is older
     };
 
+    // A loop that mute keeps for later.
+    struct HeldLoop
+    {
+        Ref<AudioSource> source;
+        std::string clip;
+        PlayRequest request;
+    };
+
     void LoadClips(const std::filesystem::path& folder);
+    void Hold(AudioSource& source, const std::string& clip, const PlayRequest& request);
+    void HoldPlayingLoops();
+    void ResumeHeldLoops();
     void Decode(const std::vector<std::shared_ptr<AudioClip>>& clips);
     void DecodeNextClip();
     int PickSlot();
@@ -116,6 +133,7 @@ private:
     std::vector<std::shared_ptr<AudioClip>> m_Clips; // shared with the other systems of the same cache
     std::map<std::string, int> m_ClipIds;
     std::vector<Voice> m_Voices;
+    std::vector<HeldLoop> m_HeldLoops; // in the order they were asked for
     std::vector<std::string> m_Problems;
     std::filesystem::path m_ClipFolder;
     std::set<std::string> m_Reported;

@@ -48,7 +48,7 @@ bool Canvas::IsRootCanvas() const
     return !parent || !parent->GetComponentInParent<Canvas>(true);
 }
 
-float Canvas::ScaleFor(Vector2Int screen, Vector2 reference, float match)
+float Canvas::ScaleFor(Vector2Int screen, Vector2 reference, float match, bool neverWiderThanReference)
 {
     const float w = float(screen.x), h = float(screen.y);
     const float refW = reference.x > 0.0f ? reference.x : w;
@@ -56,7 +56,15 @@ float Canvas::ScaleFor(Vector2Int screen, Vector2 reference, float match)
     const float t = std::clamp(match, 0.0f, 1.0f);
     const float logW = std::log2(w / refW);
     const float logH = std::log2(h / refH);
-    return std::exp2(logW + (logH - logW) * t);
+    const float blended = std::exp2(logW + (logH - logW) * t);
+    // Only an upright screen: one on its side is meant to be wider, and blends as it always did.
+    return neverWiderThanReference && w < h ? std::max(blended, w / refW) : blended;
+}
+
+void Canvas::SetNeverWiderThanReference(bool never)
+{
+    m_NeverWiderThanReference = never;
+    Refresh();
 }
 
 Vector2Int Canvas::CurrentScreen() const
@@ -69,7 +77,7 @@ float Canvas::WantedScale(Vector2Int screen) const
 {
     if (m_ScaleMode == CanvasScaleMode::ConstantPixelSize)
         return m_ScaleFactor > 0.0f && std::isfinite(m_ScaleFactor) ? m_ScaleFactor : 1.0f;
-    return ScaleFor(screen, m_ReferenceResolution, m_MatchWidthOrHeight);
+    return ScaleFor(screen, m_ReferenceResolution, m_MatchWidthOrHeight, m_NeverWiderThanReference);
 }
 
 bool Canvas::Refresh()

@@ -5,7 +5,11 @@
 // world space of everything under it is screen pixels, origin bottom-left. Keep screen canvases at the root
 // of the scene. With ScaleWithScreenSize the scale blends, in log space, between fitting the reference
 // width (matchWidthOrHeight 0) and the reference height (1): scale = 2^lerp(log2(W/refW), log2(H/refH),
-// match). With ConstantPixelSize the scale is scaleFactor. The screen is the world's Input service's (540x960
+// match). With neverWiderThanReference an upright screen (W < H) gets at least W/refW, so the canvas never
+// spans more than the reference width: on an upright screen broader than the reference's shape (the page
+// of a phone on its side shows the game in a squarish strip) the layout keeps its width and its text the
+// size it was made for, at the cost of height. A screen on its side blends as without it.
+// With ConstantPixelSize the scale is scaleFactor. The screen is the world's Input service's (540x960
 // without one); the canvas follows it at the UI system's steps, or at once through Refresh().
 //
 // A world-space canvas keeps its own UiRect and transform; its elements are drawn in the scene and take no
@@ -77,7 +81,9 @@ public:
     bool Refresh();
 
     // The scale for a screen; reference sizes that are not positive count as the screen itself.
-    static float ScaleFor(Vector2Int screen, Vector2 reference, float match);
+    static float ScaleFor(Vector2Int screen, Vector2 reference, float match,
+                          bool neverWiderThanReference = false);
+    void SetNeverWiderThanReference(bool never);
 
     void Awake() override;
     void OnEnable() override;
@@ -89,6 +95,7 @@ public:
             .Field("scaleMode", &Canvas::m_ScaleMode)
             .Field("referenceResolution", &Canvas::m_ReferenceResolution)
             .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight)
+            .Field("neverWiderThanReference", &Canvas::m_NeverWiderThanReference)
             .Field("scaleFactor", &Canvas::m_ScaleFactor)
             .Field("sortOrder", &Canvas::m_SortOrder);
     }
@@ -102,7 +109,8 @@ private:
     CanvasScaleMode m_ScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 m_ReferenceResolution{1080.0f, 1920.0f}; // canvas units
     float m_MatchWidthOrHeight = 0.0f;               // 0 = fit the width, 1 = fit the height
-    float m_ScaleFactor = 1.0f;                      // ConstantPixelSize: pixels per unit (not positive = 1)
+    bool m_NeverWiderThanReference = false; // upright: the scale is at least screen width / reference width
+    float m_ScaleFactor = 1.0f;             // ConstantPixelSize: pixels per unit (not positive = 1)
     int m_SortOrder = 0;
 
     Vector2Int m_FittedScreen;

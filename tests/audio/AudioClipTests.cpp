@@ -21,6 +21,8 @@ namespace
 {
 using fusebolt_test::GameClips;
 using platform::AudioClip;
+// The one clip that loops: the music under the effects.
+constexpr const char* kMusic = "Music";
 
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file)
 {
@@ -190,6 +192,37 @@ std::vector<unsigned char> Appended(std::vector<unsigned char> bytes, const std:
     return bytes;
 }
 
+TEST(AudioClipTest, TheMusicIsWholeBarsThatLoopWithoutASeam)
+{
+    AudioClip music;
+    std::string error;
+    ASSERT_TRUE(platform::LoadAudioClip(GameClips() / (std::string(kMusic) + ".ogg"), music, error)) << error;
+    ASSERT_EQ(music.channels, 1);
+    // Four bars of four beats at 125 a minute: 7.68 s, to the sample.
+    EXPECT_EQ(music.FrameCount(), 16 * 10584);
+    const auto& s = music.samples;
+    const int n = static_cast<int>(s.size());
+    ASSERT_GT(n, 4410);
+    auto at = [&](int i) { return static_cast<int>(s[static_cast<std::size_t>((i % n + n) % n)]); };
+    // At the loop point the last sample runs into the first: the step there is no bigger than the steps
+    // around it, and both sides are quiet (the notes' tails), so nothing clicks.
+    const int seamStep = std::abs(at(0) - at(-1));
+    int nearStep = 0;
+    long long energy = 0;
+    for (int i = -110; i < 110; ++i)
+    {
+        if (i != 0)
+            nearStep = std::max(nearStep, std::abs(at(i) - at(i - 1)));
+        energy += static_cast<long long>(at(i)) * at(i);
+    }
+    EXPECT_LE(seamStep, std::max(nearStep, 64)) << "a jump at the loop point is a click";
+    EXPECT_LT(std::sqrt(energy / 220.0), 1000.0) << "the loop point lies in a quiet moment";
+    long long whole = 0;
+    for (std::int16_t v : s)
+        whole += static_cast<long long>(v) * v;
+    EXPECT_GT(std::sqrt(static_cast<double>(whole) / n), 3000.0) << "the music itself is not quiet";
+}
+
 TEST(AudioClipTest, EveryGameClipIsShortMonoAndNeverReachesFullScale)
 {
     int files = 0;
@@ -205,7 +238,10 @@ TEST(AudioClipTest, EveryGameClipIsShortMonoAndNeverReachesFullScale)
         EXPECT_EQ(clip.channels, 1);
         EXPECT_EQ(clip.sampleRate, 22050);
         EXPECT_GE(clip.Seconds(), 0.03);
-        EXPECT_LE(clip.Seconds(), 1.5) << "sounds overlap the next thing the player does";
+        if (clip.name != kMusic)
+        {
+            EXPECT_LE(clip.Seconds(), 1.5) << "sounds overlap the next thing the player does";
+        }
         AudioClip probed;
         ASSERT_TRUE(platform::LoadAudioClip(entry.path(), probed, error, false)) << error;
         EXPECT_EQ(probed.FrameCount(), clip.FrameCount()) << "the headers tell the length the sound has";

@@ -129,6 +129,56 @@ TEST(AudioSourceTest, MutingStopsWhatPlaysAndStartsNothingButVibrationStays)
     EXPECT_EQ(scene.haptics.pulses, (std::vector<int>{60, 60}));
 }
 
+TEST(AudioSourceTest, TheMusicLoopsUnderTheEffectsAndTheSoundButtonPausesItUntilItIsBackOn)
+{
+    AudioTestScene scene(4);
+    auto music = [](AudioSource& a)
+    {
+        a.SetLoop(true);
+        a.SetVolume(0.3f);
+        a.SetPlayOnAwake(true);
+    };
+    AudioSource& loop = scene.Source("Music", music, "music");
+    ASSERT_EQ(scene.device.CountOf("Music"), 1);
+    EXPECT_TRUE(scene.device.Started()[0].loop);
+    scene.Tick(600); // longer than the clip
+    EXPECT_EQ(scene.audio.PlayingCount(), 1) << "a loop keeps its voice past the clip's end";
+
+    // A burst of louder effects than there are voices: they share the other three.
+    AudioSource& blast = scene.Source("DoorBlast");
+    for (int i = 0; i < 10; ++i)
+        blast.Play();
+    for (int slot : scene.device.StopSlots())
+        EXPECT_NE(slot, scene.device.StartSlots()[0]) << "the music is not cut off for an effect";
+
+    scene.device.Clear();
+    scene.audio.SetMuted(true);
+    EXPECT_EQ(scene.audio.PlayingCount(), 0);
+    scene.Tick(30);
+    EXPECT_EQ(scene.device.Started().size(), 0u) << "muted, nothing plays";
+    scene.audio.SetMuted(false);
+    ASSERT_EQ(scene.device.CountOf("Music"), 1) << "the music comes back with the sound";
+    EXPECT_TRUE(scene.device.Started()[0].loop);
+    EXPECT_FLOAT_EQ(scene.device.Started()[0].gain, 0.3f);
+    EXPECT_EQ(scene.device.CountOf("DoorBlast"), 0) << "one-shots cut by the mute are over";
+
+    // Muted before the music is asked for (a level opened with the sound off): it starts once unmuted.
+    scene.audio.SetMuted(true);
+    loop.Object().SetActive(false);
+    scene.Source("Music", music, "nextMusic");
+    scene.device.Clear();
+    scene.audio.SetMuted(false);
+    EXPECT_EQ(scene.device.CountOf("Music"), 1)
+        << "only the new one: a loop whose source went away stays off";
+    ASSERT_EQ(scene.device.Started().size(), 1u);
+    EXPECT_EQ(scene.device.Started()[0].source, "nextMusic");
+
+    // A new output (the browser opens one at the first touch) picks the music up.
+    platform::RecordingAudioDevice later;
+    scene.audio.SetDevice(&later);
+    EXPECT_EQ(later.CountOf("Music"), 1);
+}
+
 TEST(AudioSourceTest, PitchSpreadStaysInItsRangeRepeatsPerRunAndLeavesTheGameRandomAlone)
 {
     auto pitches = [](AudioTestScene& scene)

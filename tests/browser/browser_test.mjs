@@ -1,6 +1,7 @@
 // The browser build played as a player would, in headless Chromium with a touch screen and a phone's
 // viewport: the page draws, a tap on PLAY starts the run with the sound running, a sound the browser
-// suspended runs again after the next tap, a drag steers, a resize reaches the game, the autoplayer's report
+// suspended runs again after the next tap, a drag steers, a resize reaches the game, a phone on its side
+// reads the HUD and steers from the bars beside the game, the autoplayer's report
 // equals the native fusebolt-sim's, progress survives a reload and a move to another address and back, a page without storage
 // still plays, a damaged stored record is set aside while saving goes on, a failing save is told once and
 // made good by a later one, the address's autoplay values are read, a lost WebGL context comes back, and a
@@ -290,6 +291,30 @@ try {
     expect((await status(page)).steps > back.steps, "the game does not step after the restore");
   });
   await context.close();
+
+  await check("on a phone on its side the HUD reads at 12 px and a drag on a bar beside the game steers", async () => {
+    const side = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 } });
+    try {
+      const p = await open(side, url);
+      const menu = await waitFor(p, (s) => s.buttons.length > 0 && s.hudTextCss, "the menu and the HUD");
+      expect(menu.hudTextCss >= 11.9, `the HUD's smallest text is ${menu.hudTextCss.toFixed(1)} CSS px`);
+      const left = await p.evaluate(() => Module.canvas.getBoundingClientRect().left);
+      expect(left > 150, `the game's strip starts ${left} px from the left: no bar beside it`);
+      await shoot(p, "landscape-menu.png");
+      // The buttons are told from the canvas's corner; the finger lands on the page.
+      await p.touchscreen.tap(menu.buttons[0].x + left, menu.buttons[0].y);
+      await waitFor(p, (s) => s.player && s.player[0] > 0.5, "the runner to run");
+      const before = (await status(p)).player;
+      await drag(p, { x: 40, y: 250 }, { x: 100, y: 250 }); // 60 px, all of it on the left bar
+      const after = await status(p);
+      await shoot(p, "landscape-running.png");
+      expect(Math.abs(after.player[2] - before[2]) > 0.1,
+        `60 px on the bar moved the runner from ${before[2].toFixed(3)} to ${after.player[2].toFixed(3)}`);
+      expect(after.heldFingers === 0, `${after.heldFingers} fingers still held after the drag`);
+    } finally {
+      await side.close();
+    }
+  });
 
   await check("with storage refused the page says so and the game still plays", async () => {
     const refused = await browser.newContext(phone);

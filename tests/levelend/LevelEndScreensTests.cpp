@@ -6,6 +6,7 @@
 #include "game/flow/HideUI.h"
 #include "game/flow/LooseGameUI.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/flow/WinTally.h"
 #include "game/flow/WinUI.h"
 
 #include "platform/animation/AnimationController.h"
@@ -19,6 +20,7 @@
 using namespace Tandrel::Template00;
 using fusebolt_test::Harness;
 using namespace levelend_test;
+using Tandrel::Fusebolt::WinTally;
 using Tandrel::Fusebolt::WinUI;
 using Tandrel::Quenby::Player::LooseGameUI;
 
@@ -206,6 +208,56 @@ TEST_F(LevelEndTest, ASecondWinCallWhileTheNextSceneIsPendingCountsNothing)
     EXPECT_EQ(FinishEvents().size(), 1u);
     EXPECT_EQ(Stored(ProgressKeys::TotalScore), 9);
     EXPECT_EQ(Active(), 1);
+}
+
+TEST(WinTallyMoved, NothingMovesDuringTheDelayThenEverythingArrivesByTheEnd)
+{
+    EXPECT_EQ(WinTally::Moved(30, 0.0f, 0.6f, 1.0f), 0);
+    EXPECT_EQ(WinTally::Moved(30, 0.6f, 0.6f, 1.0f), 0);
+    EXPECT_EQ(WinTally::Moved(30, 1.6f, 0.6f, 1.0f), 30);
+    EXPECT_EQ(WinTally::Moved(30, 9.0f, 0.6f, 1.0f), 30);
+    EXPECT_EQ(WinTally::Moved(0, 1.0f, 0.6f, 1.0f), 0);
+    EXPECT_EQ(WinTally::Moved(-4, 1.0f, 0.6f, 1.0f), 0) << "a count below 0 brings nothing";
+    EXPECT_EQ(WinTally::Moved(7, 0.1f, 0.0f, 0.0f), 7) << "no duration: at once";
+    int last = 0;
+    for (int frame = 0; frame <= 120; ++frame)
+    {
+        const int moved = WinTally::Moved(1000, frame / 60.0f, 0.6f, 1.0f);
+        EXPECT_GE(moved, last) << "frame " << frame;
+        last = moved;
+    }
+}
+
+TEST_F(LevelEndTest, TheWinScreenRunsTheCountIntoTheTotalAndStoresItOnlyWhenLeft)
+{
+    ASSERT_TRUE(game.Load(1));
+    game.Settings().SetInt(ProgressKeys::TotalScore, 40);
+    WinUI& win = ShowWinScreen();
+    win.totalColectet = 30; // what the finale writes while the screen shows
+    auto labelOf = [&](const char* name)
+    { return std::stoi(game.Find(name)->GetComponent<platform::TextLabel>()->Text()); };
+
+    game.Tick();
+    EXPECT_EQ(labelOf("Count"), 30) << "the count stands still first, to be read";
+    EXPECT_EQ(labelOf("Total"), 40);
+    int lastCount = 30;
+    bool sawBetween = false;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        game.Tick();
+        const int count = labelOf("Count");
+        EXPECT_EQ(count + labelOf("Total"), 70) << "frame " << frame << ": nothing is lost on the way";
+        EXPECT_LE(count, lastCount) << "frame " << frame;
+        sawBetween = sawBetween || (count > 0 && count < 30);
+        lastCount = count;
+    }
+    EXPECT_TRUE(sawBetween) << "the count runs down, it does not jump";
+    EXPECT_EQ(labelOf("Count"), 0);
+    EXPECT_EQ(labelOf("Total"), 70);
+    EXPECT_EQ(Stored(ProgressKeys::TotalScore), 40) << "the show stores nothing";
+
+    Tap(kNo);
+    EXPECT_EQ(Stored(ProgressKeys::TotalScore), 70) << "the button stores the win, as before";
 }
 
 TEST_F(LevelEndTest, TheWinScreenStartsItsAnimationWhenItFirstShows)

@@ -211,6 +211,7 @@ struct ScaleCase
     Vector2Int screen;
     float match;
     float scale;
+    bool neverWider = false;
 };
 
 TEST(CanvasScaling, FitsTheReferenceSizeToEachScreen)
@@ -225,14 +226,24 @@ TEST(CanvasScaling, FitsTheReferenceSizeToEachScreen)
         {{1920, 1080}, 0.0f, 1920.0f / 1080.0f},
         {{1920, 1080}, 1.0f, 1080.0f / 1920.0f},
         {{1920, 1080}, 0.5f, 1.0f},
+        // Never wider than the reference: an upright screen broader than its shape fits the width...
+        {{740, 780}, 0.5f, 740.0f / 1080.0f, true},
+        // ...a narrower one blends as before, as does one on its side or square, and the reference's own
+        // shape is the same either way.
+        {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f), true},
+        {{1920, 1080}, 0.5f, 1.0f, true},
+        {{1000, 1000}, 0.5f, std::sqrt(1000.0f / 1080.0f * 1000.0f / 1920.0f), true},
+        {{540, 960}, 0.5f, 0.5f, true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match
+                                          << (c.neverWider ? " never wider" : ""));
         UiTestScene scene(c.screen);
         scene.canvas->SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
         scene.canvas->SetReferenceResolution({1080, 1920});
         scene.canvas->SetMatchWidthOrHeight(c.match);
+        scene.canvas->SetNeverWiderThanReference(c.neverWider);
         EXPECT_NEAR(scene.canvas->ScaleFactor(), c.scale, 1e-4f);
 
         const Vector2 pixels{float(c.screen.x), float(c.screen.y)};

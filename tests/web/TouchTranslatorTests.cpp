@@ -38,6 +38,29 @@ TEST_F(TouchTranslatorTest, ATouchBecomesFingerOneInScreenPixelsFromTheBottomLef
     EXPECT_EQ(m_Touch.HeldCount(), 0);
 }
 
+TEST(TouchTranslatorPage, AFingerAnywhereOnALandscapePageIsMeasuredFromTheCanvasAndKeepsItsWholeDrag)
+{
+    // 844 x 390 CSS pixels on its side at 2x: the canvas is a 370-wide strip from x = 237.
+    TouchTranslator touch;
+    touch.SetScreen(390.0, 2.0);
+    touch.SetCanvasOrigin(237.0, 0.0);
+    std::vector<PointerEvent> out;
+    touch.OnTouches(Phase::Start, {{3, 100.0, 300.0}}, out); // on the left bar
+    touch.OnTouches(Phase::Move, {{3, 160.0, 300.0}}, out);  // 60 px to the right, still on the bar
+    touch.OnTouches(Phase::Move, {{3, 700.0, 290.0}}, out);  // across the strip onto the right bar
+    touch.OnTouches(Phase::End, {{3, 700.0, 290.0}}, out);
+    const std::vector<PointerEvent> expected{{Kind::Down, 1, {-274.0f, 180.0f}},
+                                             {Kind::Move, 1, {-154.0f, 180.0f}},
+                                             {Kind::Move, 1, {926.0f, 200.0f}},
+                                             {Kind::Up, 1, {926.0f, 200.0f}}};
+    EXPECT_EQ(out, expected);
+    EXPECT_FLOAT_EQ(out[1].position.x - out[0].position.x, 120.0f) << "60 CSS px on the bar, as on the strip";
+
+    out.clear();
+    touch.OnMouse(Phase::Start, 237.0, 0.0, out); // the canvas's own top-left corner
+    EXPECT_EQ(out, (std::vector<PointerEvent>{{Kind::Down, TouchTranslator::kMouseFinger, {0.0f, 780.0f}}}));
+}
+
 TEST_F(TouchTranslatorTest, FingersAreNumberedFromOneAndALiftedNumberIsReused)
 {
     Touches(Phase::Start, {{7, 10.0, 10.0}, {9, 20.0, 20.0}});

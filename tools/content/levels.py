@@ -141,8 +141,10 @@ def ui_objects():
     gold = (1, 0.82, 0.2, 1)
     return [
         obj("canvas", name="Canvas", comps=[
+            # Never wider than 1080 units: in the browser a phone on its side shows the game in a squarish
+            # strip, where a blend with the height would shrink the HUD's text below legible.
             comp("Canvas", renderMode="ScreenSpace", scaleMode="ScaleWithScreenSize",
-                 referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
+                 referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, neverWiderThanReference=True),
             comp("UiRect")]),
         obj("safeArea", name="SafeArea", parent="canvas", comps=[stretch(), comp("CanvasSafeArea")]),
         obj("hud", name="HUD", parent="safeArea", comps=[stretch()]),
@@ -179,7 +181,10 @@ def ui_objects():
         obj("winScreen", name="Win Screen", parent="canvas", active=False, comps=[
             stretch(), comp("UiImage", color=[0, 0, 0, 0.55]),
             comp("WinUI", totalColectet=0, finalColectText="#winCount/TextLabel", buttonWatchADS="#winClaim/UiButton",
-                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController")]),
+                 buttonNo="#winNo/UiButton", noadNextLevel="#winNo/AnimationController"),
+            # The count brought runs down into the HUD's total while the screen shows (the tick is in sounds.py).
+            comp("WinTally", win="#winScreen/WinUI", countText="#winCount/TextLabel", totalText="#totalText/TextLabel",
+                 tick="#winCount/AudioSource")]),
         text("winTitle", "winScreen", (0.5, 0.74), (1000, 160), (0, 0), "LEVEL COMPLETE!", 92, gold, outline=7),
         text("winCaption", "winScreen", (0.5, 0.64), (800, 70), (0, 0), "DYNAMITE BROUGHT", 46, outline=5),
         text("winCount", "winScreen", (0.5, 0.58), (800, 140), (0, 0), "0", 120, gold, name="Win Count",
@@ -563,9 +568,9 @@ def level3():
     t.props([2, 14, 26, 38, 50, 62, 74, 86, 98, 110, 122, 134, 146, 158, 170, 182, 194])
     t.sticks(5, 0, 5)
     t.place(13, ("DynomiteStac", 1.4), ("spawn:Sticks", -1.4), name="Stack and sticks 13")
-    t.gates(21, ("GatePlusBig", 25), ("GateMinus", 15))
+    t.gates(21, ("GatePlusBig", 25), ("GateMinus", 5))
     t.place(27, ("TurnRight", 0), name="Turn right 27")
-    t.place(33, ("TrapRow", -1.5), ("DynomiteStac", 1.5), name="Mines and stack 33")
+    t.place(33, ("TrapRow", 1.5), ("DynomiteStac", -1.5), name="Mines and stack 33")
     t.place(41, ("Ramp", 0), name="Ramp 41")
     t.gates(47.5, ("GateDivide", 2), ("GateMultiply", 2))
     t.place(60, ("Obstacle", 0), name="Door 60")

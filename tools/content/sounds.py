@@ -84,8 +84,13 @@ def attach_scene_sounds(objects):
                                   ("sfxBulletHit", "Bullet", "BulletHit", 0.9)]:
         objects.append(obj(id, parent="player", comps=[source(clip, volume=volume, spread=0.06)]))
         _add(objects, "player", comp("ContactSound", tag=tag, source=f"#{id}/AudioSource"))
+    # The music: one loop from the scene's start, under the effects; the SOUND button mutes it with them. On
+    # the track, which wakes after the button, so a game muted last time starts without a note of it.
+    _add(objects, "track", source("Music", volume=0.3, loop=True, on_awake=True))
     _add(objects, "loseScreen", source("LoseSting", on_awake=True))
     _add(objects, "winScreen", source("WinJingle", on_awake=True))
+    # The win screen's count ticks, high and light, as it runs into the total.
+    _add(objects, "winCount", source("Click", volume=0.45, pitch=1.7, spread=0.04))
     for id in _BUTTONS:
         _click(objects, id)
     # The tracking rigs' animations name the blast clip of each detonation (see animation.py).
