@@ -85,7 +85,9 @@ def attach_scene_sounds(objects):
         objects.append(obj(id, parent="player", comps=[source(clip, volume=volume, spread=0.06)]))
         _add(objects, "player", comp("ContactSound", tag=tag, source=f"#{id}/AudioSource"))
     _add(objects, "loseScreen", source("LoseSting", on_awake=True))
-    _add(objects, "winScreen", source("WinJingle", on_awake=True))
+    _add(objects, "winScreen", source("WinJingle", on_awake=True), source("Cheer", volume=0.8, on_awake=True))
+    # Under the wait for the vault's first blast: the lit fuses' hiss, started and stopped by the finale's show.
+    _add(objects, "finale", source("FuseBurn", volume=0.7, loop=True))
     for id in _BUTTONS:
         _click(objects, id)
     # The tracking rigs' animations name the blast clip of each detonation (see animation.py).
