@@ -98,8 +98,8 @@ def blast_layers(size=1.0, count=1.0, life=1.0, smoke_share=1.0):
     fireball = particles(burst=n(22), color=FIRE_HOT, middle=FIRE_ORANGE, end=FIRE_SOOT, speed=(1.5 * size, 4.5 * size),
                          life=(0.35, 0.8), size=1.5 * size, grow=(0.55, 1.5), gravity=-0.1, radius=0.5 * size,
                          blend="Additive", sprite="Flame")
-    flash = particles(burst=2, color=(1, 0.97, 0.85, 1), end=(1, 0.7, 0.3, 0), speed=(0, 0.2), life=(0.1, 0.16),
-                      size=6.0 * size, grow=(0.7, 1.3), radius=0.05, blend="Additive", sprite="Puff")
+    flash = particles(burst=2, color=(1, 0.95, 0.8, 0.75), end=(1, 0.7, 0.3, 0), speed=(0, 0.2), life=(0.1, 0.16),
+                      size=3.6 * size, grow=(0.7, 1.3), radius=0.05, blend="Additive", sprite="Puff")
     sparks = particles(burst=n(30), color=(1, 0.9, 0.5, 1), end=(1, 0.35, 0.05, 0), speed=(6 * size, 13 * size),
                        life=(0.25, 0.7), size=0.22 * min(size, 1.5), grow=(1.0, 0.4), gravity=0.9, radius=0.2 * size,
                        blend="Additive", sprite="Spark")
