@@ -90,6 +90,14 @@ finish GunShot shot -7 "$sharp"
 tone fuse 0.5 whitenoise -- highpass 3500 tremolo 17 55 fade q 0.01 0.5 0.2
 finish FuseHiss fuse -12 "$sharp"
 
+# ---- The vault's lit fuses: a crackling hiss over a low rumble, looped under the wait for the first blast ----
+# (barely faded at its ends, so the loop does not click)
+tone burnHiss 1.5 whitenoise -- highpass 3000 tremolo 23 60 fade q 0.01 1.5 0.01
+tone burnCrackle 1.5 pinknoise -- highpass 1200 lowpass 6000 tremolo 6 80 fade q 0.01 1.5 0.01 gain -4
+tone burnRumble 1.5 brownnoise -- lowpass 160 fade q 0.01 1.5 0.01 gain -2
+mix burn burnHiss burnCrackle burnRumble
+finish FuseBurn burn -9 "$sustained"
+
 # ---- The door's blast ------------------------------------------------------------------------------------
 tone doorNoise 1.2 brownnoise -- lowpass 900 fade q 0.003 1.2 1.1
 tone doorCrack 0.35 whitenoise -- lowpass 3500 fade q 0.001 0.35 0.33
@@ -129,6 +137,14 @@ done
 tone lsLow 0.7 sine 131:98 -- fade q 0.01 0.7 0.5
 mix lose ls0 ls1@0.22 ls2@0.44 lsLow@0.44
 finish LoseSting lose -4 "$sustained"
+
+# ---- The crowd's cheer at the win: a swell of voices (band-passed noise, wavering) and two whistles ---------
+tone cheerLow 1.5 pinknoise -- sinc 300-1800 tremolo 5 35 fade q 0.2 1.5 0.8
+tone cheerHigh 1.5 pinknoise -- sinc 900-3200 tremolo 7 45 fade q 0.25 1.5 0.7 gain -5
+tone whistle1 0.5 sine 1800:2600 -- fade q 0.05 0.5 0.2 gain -10
+tone whistle2 0.6 sine 2100:1500 -- fade q 0.05 0.6 0.3 gain -12
+mix cheer cheerLow cheerHigh whistle1@0.2 whistle2@0.8
+finish Cheer cheer -5 "$sustained"
 
 # ---- Buttons ---------------------------------------------------------------------------------------------
 tone click 0.035 square 2100 -- lowpass 5000 fade q 0.001 0.035 0.03

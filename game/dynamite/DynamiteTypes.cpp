@@ -8,6 +8,7 @@
 #include "game/dynamite/DoorFrame.h"
 #include "game/dynamite/DynomiteColectorController.h"
 #include "game/dynamite/FinalBadaBoom.h"
+#include "game/dynamite/FinaleShow.h"
 #include "game/dynamite/FinishGate.h"
 #include "game/dynamite/GateOperation.h"
 #include "game/dynamite/GateSign.h"
@@ -42,6 +43,7 @@ void RegisterDynamiteTypes()
     registry.Register<FinishGate>("FinishGate");
     registry.Register<FinalBadaBoom>("FinalBadaBoom");
     registry.Register<AnimationBoom>("AnimationBoom");
+    registry.Register<FinaleShow>("FinaleShow");
     registry.Register<WinMultiplier>("WinMultiplier");
     registry.Register<LoseReason>("LoseReason");
     registry.Register<RandomeAnimValua>("RandomeAnimValua");

@@ -68,6 +68,9 @@ void CameraSystem::OnCameras()
 
     DropFinishedImpulses(now);
     ShakeOffset shake = ShakeAt(now);
+    m_PictureShake = ShakeOffset{};
+    for (const Impulse& impulse : m_PictureImpulses)
+        m_PictureShake += impulse.OffsetAt(now);
     VirtualCamera* winner = Winner();
     std::vector<Ref<CameraBrain>> brains = m_Brains;
     for (const Ref<CameraBrain>& brain : brains)
@@ -129,11 +132,21 @@ void CameraSystem::AddImpulse(Impulse impulse)
     m_Impulses.push_back(impulse);
 }
 
+void CameraSystem::AddPictureImpulse(Impulse impulse)
+{
+    impulse.startTime = m_Engine.GetTime().GameTime();
+    DropFinishedImpulses(impulse.startTime);
+    ++m_PictureImpulsesGenerated;
+    impulse.phase = static_cast<float>((m_PictureImpulsesGenerated * 7919u) % 997u) + 0.71f;
+    m_PictureImpulses.push_back(impulse);
+}
+
 void CameraSystem::DropFinishedImpulses(double now)
 {
-    m_Impulses.erase(std::remove_if(m_Impulses.begin(), m_Impulses.end(),
-                                    [now](const Impulse& i) { return i.IsOver(now); }),
-                     m_Impulses.end());
+    auto over = [now](const Impulse& i) { return i.IsOver(now); };
+    m_Impulses.erase(std::remove_if(m_Impulses.begin(), m_Impulses.end(), over), m_Impulses.end());
+    m_PictureImpulses.erase(std::remove_if(m_PictureImpulses.begin(), m_PictureImpulses.end(), over),
+                            m_PictureImpulses.end());
 }
 
 ShakeOffset CameraSystem::ShakeAt(double now) const

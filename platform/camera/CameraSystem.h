@@ -43,6 +43,13 @@ public:
     // The sum of every running impulse at game time `now`.
     ShakeOffset ShakeAt(double now) const;
 
+    // Starts a shake of the drawn picture only: no brain adds it to a camera's pose, so nothing that reads
+    // the camera sees it. The drawer adds PictureShake() to the main camera's view as it draws.
+    void AddPictureImpulse(Impulse impulse);
+    size_t ActivePictureImpulseCount() const { return m_PictureImpulses.size(); }
+    // The picture shake as of the last camera step.
+    const ShakeOffset& PictureShake() const { return m_PictureShake; }
+
     // Called by the components as they become live and stop being live.
     void Add(Camera& camera);
     void Remove(Camera& camera);
@@ -67,5 +74,10 @@ private:
     std::vector<Impulse> m_Impulses;
     std::uint64_t m_NextEnabledOrder = 1;
     std::uint64_t m_ImpulsesGenerated = 0;
+    // Kept apart from the camera's own impulses, with a counter of their own, so that picture shakes never
+    // change the phase, and so the path, of a shake the camera's pose takes.
+    std::vector<Impulse> m_PictureImpulses;
+    std::uint64_t m_PictureImpulsesGenerated = 0;
+    ShakeOffset m_PictureShake;
 };
 } // namespace platform

@@ -31,6 +31,9 @@ void ImpulseSource::GenerateImpulse(Vector3 velocity)
     impulse.rotationAmplitude = m_RotationAmplitude;
     impulse.frequency = m_Frequency;
     impulse.velocity = velocity;
-    system->AddImpulse(impulse);
+    if (m_PictureOnly)
+        system->AddPictureImpulse(impulse);
+    else
+        system->AddImpulse(impulse);
 }
 } // namespace platform

@@ -3,6 +3,9 @@
 // GenerateImpulse starts one short shake with this source's settings (see Impulse.h for the signal); every
 // camera brain adds it to its output until it has died down. The shake does not depend on where the
 // source is. Without the camera step in the world the call does nothing.
+//
+// A picture-only source (`pictureOnly`) shakes what the drawer shows and nothing else: the camera's own
+// pose, and whatever reads it, stay where the brain put them.
 #pragma once
 
 #include "platform/math/Vector3.h"
@@ -32,6 +35,8 @@ public:
     void SetFrequency(float cyclesPerSecond) { m_Frequency = cyclesPerSecond; }
     Vector3 DefaultVelocity() const { return m_DefaultVelocity; }
     void SetDefaultVelocity(Vector3 velocity) { m_DefaultVelocity = velocity; }
+    bool PictureOnly() const { return m_PictureOnly; }
+    void SetPictureOnly(bool pictureOnly) { m_PictureOnly = pictureOnly; }
 
     template <class B> static void Reflect(B& t)
     {
@@ -40,6 +45,7 @@ public:
         t.Field("duration", &ImpulseSource::m_Duration);
         t.Field("frequency", &ImpulseSource::m_Frequency);
         t.Field("defaultVelocity", &ImpulseSource::m_DefaultVelocity);
+        t.Field("pictureOnly", &ImpulseSource::m_PictureOnly);
         t.Method("GenerateImpulse", static_cast<void (ImpulseSource::*)()>(&ImpulseSource::GenerateImpulse));
         t.Method("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
     }
@@ -50,5 +56,6 @@ private:
     float m_Duration = 0.5f;          // seconds until the shake is still; 0 or less generates nothing
     float m_Frequency = 12.0f;        // noise cycles per second
     Vector3 m_DefaultVelocity{0.0f, -1.0f, 0.0f};
+    bool m_PictureOnly = false; // shakes the drawn picture, not the camera
 };
 } // namespace platform

@@ -73,6 +73,11 @@ public:
     void SetFragmentsCollide(bool collide) { m_FragmentsCollide = collide; }
     void SetAnchorBottom(bool anchored) { m_AnchorBottom = anchored; }
     void SetColor(Color color) { m_Color = color; }
+    // Looks only: freed pieces are drawn at this share of their size, and shrink away over the last half of
+    // their lifetime; their bodies, volumes and poses stay as they are.
+    float DebrisDrawScale() const { return m_DebrisDrawScale; }
+    void SetDebrisDrawScale(float share) { m_DebrisDrawScale = share; }
+    float FragmentLifetime() const { return m_FragmentLifetime; }
 
     // Makes the pool of pieces.
     void Start() override;
@@ -98,6 +103,7 @@ public:
         t.Field("fragmentsCollide", &Breakable::m_FragmentsCollide);
         t.Field("anchorBottom", &Breakable::m_AnchorBottom);
         t.Field("color", &Breakable::m_Color);
+        t.Field("debrisDrawScale", &Breakable::m_DebrisDrawScale);
         t.Method("Initialise", &Breakable::Initialise);
         t.Method("PrebuildFragments", &Breakable::PrebuildFragments);
         t.Method("Activate", &Breakable::Activate);
@@ -131,6 +137,7 @@ private:
     bool m_FragmentsCollide = true;        // false: loose pieces pass through each other (they still land)
     bool m_AnchorBottom = true;            // the bottom layer stands on the ground (the connectivity check)
     Color m_Color{0.6f, 0.6f, 0.6f, 1.0f}; // pieces' colour when the original has no renderer to copy
+    float m_DebrisDrawScale = 1.0f;        // of a freed piece's size, as drawn
 
     // Run-time state.
     FractureGrid m_Grid;

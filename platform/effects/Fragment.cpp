@@ -6,6 +6,8 @@
 #include "platform/object/World.h"
 #include "platform/physics/RigidBody.h"
 
+#include <algorithm>
+
 namespace platform
 {
 Vector3 Fragment::WorldSize() const
@@ -28,12 +30,30 @@ void Fragment::Release()
 {
     m_Loose = true;
     m_StillFor = 0.0f;
+    if (const auto* time = GetWorld().FindService<Time>())
+        m_LooseSince = time->GameTime();
     if (RigidBody* body = Body())
     {
         body->SetIsKinematic(false);
         const Breakable* owner = Owner();
         body->SetIsDebris(owner && !owner->FragmentsCollide());
     }
+}
+
+float Fragment::DrawScaleAt(double now) const
+{
+    const Breakable* owner = Owner();
+    if (!m_Loose || !owner)
+        return 1.0f;
+    float share = owner->DebrisDrawScale();
+    const float life = owner->FragmentLifetime();
+    if (life > 0.0f)
+    {
+        const float age = static_cast<float>(now - m_LooseSince);
+        const float t = std::clamp((age - 0.5f * life) / (0.5f * life), 0.0f, 1.0f);
+        share *= 1.0f - t * t * (3.0f - 2.0f * t);
+    }
+    return share;
 }
 
 void Fragment::AddImpulse(Vector3 impulse)

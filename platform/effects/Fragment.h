@@ -34,6 +34,11 @@ public:
     // A loose piece that lay still for its owner's rest time: its body is off, so the step no longer moves
     // it, and its volume stays behind as scenery that other things land on. A push wakes it.
     bool IsResting() const { return m_Resting; }
+    // Game time when it was freed (for the drawer's shrinking away); 0 while held.
+    double LooseSince() const { return m_LooseSince; }
+    // How large the drawer shows it at game time `now`, as a share of its size: the owner's debris draw
+    // scale once loose, falling smoothly to 0 over the second half of its lifetime.
+    float DrawScaleAt(double now) const;
 
     void FixedUpdate() override;
 
@@ -52,5 +57,6 @@ private:
     bool m_Loose = false;
     bool m_Resting = false;
     float m_StillFor = 0.0f; // seconds of physics time spent lying still
+    double m_LooseSince = 0.0;
 };
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace platform
 {
@@ -22,11 +23,13 @@ Color LerpColor(Color a, Color b, float t)
             Mathf::Lerp(a.a, b.a, t)};
 }
 
-std::uint64_t SeedFor(int fixedSeed, std::uint64_t objectId, std::uint64_t playCount)
+// `layer` is the effect's place among the effects on its object (0 for the first), so the layers of one
+// blast (fire, smoke, sparks) on one object do not fly in step.
+std::uint64_t SeedFor(int fixedSeed, std::uint64_t objectId, std::uint64_t playCount, std::uint64_t layer)
 {
     if (fixedSeed != 0)
-        return static_cast<std::uint32_t>(fixedSeed);
-    return (objectId << 32) ^ (playCount * 0x9E3779B97F4A7C15ull);
+        return static_cast<std::uint32_t>(fixedSeed) ^ (layer * 0xD1B54A32D192ED03ull);
+    return (objectId << 32) ^ (playCount * 0x9E3779B97F4A7C15ull) ^ (layer * 0xD1B54A32D192ED03ull);
 }
 } // namespace
 
@@ -56,7 +59,14 @@ void ParticleEffect::PlaySelf()
     if (!IsActiveAndEnabled())
         return;
     ++m_PlayCount;
-    m_Random.Seed(SeedFor(m_RandomSeed, Object().Id(), m_PlayCount));
+    std::uint64_t layer = 0;
+    for (const ParticleEffect* sibling : Object().GetComponents<ParticleEffect>())
+    {
+        if (sibling == this)
+            break;
+        ++layer;
+    }
+    m_Random.Seed(SeedFor(m_RandomSeed, Object().Id(), m_PlayCount, layer));
     m_CycleTime = 0.0;
     m_RateCarry = 0.0;
     m_DelayLeft = m_StartDelay;
@@ -219,6 +229,7 @@ void ParticleEffect::Spawn(double age, Vector3 gravity, const Pose& pose)
     Vector3 position;
     Vector3 direction;
     SampleShape(position, direction);
+    position += m_ShapeOffset;
     float lived = static_cast<float>(age);
     if (lived >= lifetime)
         return;
@@ -273,13 +284,23 @@ void ParticleEffect::SampleShape(Vector3& position, Vector3& direction)
 
 // ---- Reading ----------------------------------------------------------------------------------------------
 
+Color ParticleEffect::ColorAt(float t) const
+{
+    const float middle = m_ColorMiddleTime;
+    if (!(middle > 0.0f && middle < 1.0f))
+        return LerpColor(m_ColorOverLifetimeStart, m_ColorOverLifetimeEnd, t);
+    if (t < middle)
+        return LerpColor(m_ColorOverLifetimeStart, m_ColorOverLifetimeMiddle, t / middle);
+    return LerpColor(m_ColorOverLifetimeMiddle, m_ColorOverLifetimeEnd, (t - middle) / (1.0f - middle));
+}
+
 ParticleView ParticleEffect::View(const Particle& p, const Pose& pose) const
 {
     float t = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
     ParticleView view;
     view.position = m_SimulationSpace == SimulationSpace::Local ? pose.Apply(p.position) : p.position;
     view.size = m_StartSize * Mathf::Lerp(m_SizeOverLifetimeStart, m_SizeOverLifetimeEnd, t);
-    view.color = m_StartColor * LerpColor(m_ColorOverLifetimeStart, m_ColorOverLifetimeEnd, t);
+    view.color = m_StartColor * ColorAt(t);
     return view;
 }
 
@@ -359,6 +380,30 @@ void ParticleEffect::SetSizeOverLifetime(float startMultiplier, float endMultipl
     m_SizeOverLifetimeEnd = endMultiplier;
 }
 
+void ParticleEffect::SetColorOverLifetimeMiddle(Color middle, float time)
+{
+    m_ColorOverLifetimeMiddle = middle;
+    m_ColorMiddleTime = time;
+}
+
+const char* ParticleEffect::SpriteFile(ParticleSprite sprite)
+{
+    switch (sprite)
+    {
+    case ParticleSprite::Puff:
+        return "fx_puff";
+    case ParticleSprite::Flame:
+        return "fx_flame";
+    case ParticleSprite::Spark:
+        return "fx_spark";
+    case ParticleSprite::Smoke:
+        return "fx_smoke";
+    case ParticleSprite::Disc:
+    default:
+        return "";
+    }
+}
+
 void ParticleEffect::OnAfterDeserialize()
 {
     Sanitise(true);
@@ -391,5 +436,20 @@ void ParticleEffect::Sanitise(bool report)
         floor(burst.time, 0.0f, "bursts.time");
         floor(burst.count, 0, "bursts.count");
     }
+    // Stored as numbers, an enumeration can hold a value no name stands for.
+    auto named = [&](auto& value, auto fallback, const char* field)
+    {
+        using E = std::decay_t<decltype(value)>;
+        for (const auto& [known, name] : EnumNames<E>::values)
+            if (known == value)
+                return;
+        if (report)
+            Log::Error(fmt::format("ParticleEffect: {} is {}, which names no {}; using {}", field,
+                                   static_cast<int>(value), field, EnumNames<E>::values[0].second),
+                       this);
+        value = fallback;
+    };
+    named(m_Blend, ParticleBlend::Alpha, "blend");
+    named(m_Sprite, ParticleSprite::Disc, "sprite");
 }
 } // namespace platform

@@ -28,6 +28,27 @@ enum class SimulationSpace : std::int32_t
     Local = 0,
     World = 1
 };
+
+// How the drawer lays an effect's particles over what lies behind them. Alpha: each covers by its alpha
+// (smoke, dust, debris), drawn farthest first. Additive: each adds its light (fire, flashes, sparks), so
+// overlapping particles glow brighter and their order does not matter.
+enum class ParticleBlend : std::int32_t
+{
+    Alpha = 0,
+    Additive = 1
+};
+
+// The picture each particle shows, tinted by its colour. Disc is the drawer's own soft disc; the others are
+// the sprites "fx_<name>" drawn by the art script (a soft puff, a flame tongue, a streak of spark, a curl of
+// smoke). A sprite whose file cannot be read falls back to the disc.
+enum class ParticleSprite : std::int32_t
+{
+    Disc = 0,
+    Puff = 1,
+    Flame = 2,
+    Spark = 3,
+    Smoke = 4
+};
 } // namespace platform
 
 template <> struct platform::EnumNames<platform::ParticleShape>
@@ -43,6 +64,21 @@ template <> struct platform::EnumNames<platform::SimulationSpace>
     static constexpr bool available = true;
     using S = platform::SimulationSpace;
     static constexpr std::pair<S, const char*> values[] = {{S::Local, "Local"}, {S::World, "World"}};
+};
+
+template <> struct platform::EnumNames<platform::ParticleBlend>
+{
+    static constexpr bool available = true;
+    using S = platform::ParticleBlend;
+    static constexpr std::pair<S, const char*> values[] = {{S::Alpha, "Alpha"}, {S::Additive, "Additive"}};
+};
+
+template <> struct platform::EnumNames<platform::ParticleSprite>
+{
+    static constexpr bool available = true;
+    using S = platform::ParticleSprite;
+    static constexpr std::pair<S, const char*> values[] = {
+        {S::Disc, "Disc"}, {S::Puff, "Puff"}, {S::Flame, "Flame"}, {S::Spark, "Spark"}, {S::Smoke, "Smoke"}};
 };
 
 namespace platform
@@ -109,16 +145,32 @@ public:
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     void SetStartDelay(float seconds);
     void SetRateOverTime(float perSecond);
+    const std::vector<ParticleBurst>& Bursts() const { return m_Bursts; }
     void SetBursts(std::vector<ParticleBurst> bursts) { m_Bursts = std::move(bursts); }
     void SetStartLifetime(float minSeconds, float maxSeconds);
     void SetStartSpeed(float min, float max);
+    float StartSize() const { return m_StartSize; }
     void SetStartSize(float size) { m_StartSize = size; }
     void SetStartColor(Color color) { m_StartColor = color; }
     void SetGravityModifier(float modifier) { m_GravityModifier = modifier; }
     void SetShape(ParticleShape shape, float angleDegrees = 25.0f, float radius = 1.0f);
+    // Moves the shape away from the object's origin, in its own axes (a fuse's tip on top of its stick).
+    void SetShapeOffset(Vector3 offset) { m_ShapeOffset = offset; }
     void SetSimulationSpace(SimulationSpace space) { m_SimulationSpace = space; }
+    int MaxParticles() const { return m_MaxParticles; }
     void SetMaxParticles(int count);
+    // How many times this effect has started to play, so watchers can tell each play from the last.
+    std::uint64_t PlayCount() const { return m_PlayCount; }
     void SetColorOverLifetime(Color start, Color end);
+    // A third colour key at `time` (0 to 1 of a particle's life) between start and end, so fire can go from
+    // white-hot through orange to soot; a time outside (0, 1) leaves the two-key gradient.
+    void SetColorOverLifetimeMiddle(Color middle, float time);
+    ParticleBlend Blend() const { return m_Blend; }
+    void SetBlend(ParticleBlend blend) { m_Blend = blend; }
+    ParticleSprite Sprite() const { return m_Sprite; }
+    void SetSprite(ParticleSprite sprite) { m_Sprite = sprite; }
+    // The file name (without ".png") of a sprite's picture; empty for the drawer's disc.
+    static const char* SpriteFile(ParticleSprite sprite);
     void SetSizeOverLifetime(float startMultiplier, float endMultiplier);
     // 0 draws a seed from the object's id and the number of plays; any other value repeats its pattern.
     void SetRandomSeed(int seed) { m_RandomSeed = seed; }
@@ -156,6 +208,11 @@ public:
         t.Field("sizeOverLifetimeStart", &ParticleEffect::m_SizeOverLifetimeStart);
         t.Field("sizeOverLifetimeEnd", &ParticleEffect::m_SizeOverLifetimeEnd);
         t.Field("randomSeed", &ParticleEffect::m_RandomSeed);
+        t.Field("colorOverLifetimeMiddle", &ParticleEffect::m_ColorOverLifetimeMiddle);
+        t.Field("colorMiddleTime", &ParticleEffect::m_ColorMiddleTime);
+        t.Field("shapeOffset", &ParticleEffect::m_ShapeOffset);
+        t.Field("blend", &ParticleEffect::m_Blend);
+        t.Field("sprite", &ParticleEffect::m_Sprite);
         t.Method("Play", &ParticleEffect::Play);
         t.Method("Stop", &ParticleEffect::Stop);
         t.Method("Clear", &ParticleEffect::Clear);
@@ -190,6 +247,7 @@ private:
     void SampleShape(Vector3& position, Vector3& direction);
     Vector3 RandomDirection();
     ParticleView View(const Particle& particle, const Pose& pose) const;
+    Color ColorAt(float lifeShare) const;
     void Sanitise(bool report);
 
     // Stored fields.
@@ -216,6 +274,11 @@ private:
     float m_SizeOverLifetimeStart = 1.0f;            // multiplies the start size, from birth ...
     float m_SizeOverLifetimeEnd = 1.0f;              // ... to death
     int m_RandomSeed = 0; // 0: a new pattern each play (from the object id); else fixed
+    Color m_ColorOverLifetimeMiddle = Color::White(); // the optional key between start and end ...
+    float m_ColorMiddleTime = -1.0f;                  // ... at this share of the life; outside (0, 1): none
+    Vector3 m_ShapeOffset;                            // metres in the effect's axes, where the shape sits
+    ParticleBlend m_Blend = ParticleBlend::Alpha;
+    ParticleSprite m_Sprite = ParticleSprite::Disc;
 
     // Run-time state.
     std::vector<Particle> m_Particles;

@@ -4,6 +4,7 @@
 #include "platform/gles/GlesDrawer.h"
 
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraSystem.h"
 #include "platform/camera/ScreenSize.h"
 #include "platform/gles/GlesShaders.h"
 #include "platform/object/World.h"
@@ -273,12 +274,24 @@ void GlesDrawer::Gather(World& world, const Camera* camera)
     m_StepRuns = 0;
     if (camera)
     {
-        m_ViewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+        m_ViewProjection = camera->ProjectionMatrix() * ShakenView(world, *camera);
         GatherOpaque();
         GatherBlended(*camera);
         GatherWorldCanvases();
     }
     GatherScreenUi(world);
+}
+
+Matrix4x4 GlesDrawer::ShakenView(World& world, const Camera& camera)
+{
+    // A picture-only shake moves the view as drawn, never the camera itself.
+    const auto* cameras = world.FindService<CameraSystem>();
+    if (!cameras || cameras->PictureShake().IsZero())
+        return camera.ViewMatrix();
+    const ShakeOffset& shake = cameras->PictureShake();
+    const Transform& t = camera.GetTransform();
+    return Matrix4x4::View(t.Position() + shake.position,
+                           t.Rotation() * Quaternion::Euler(shake.eulerDegrees));
 }
 
 size_t GlesDrawer::AddInstances(const std::vector<MeshDraw>& draws)
@@ -329,8 +342,20 @@ void GlesDrawer::GatherBlended(const Camera& camera)
     if (m_Blended.empty())
         return;
     // Stable: the meshes come sorted already and keep their order among themselves.
+    // Among effects at one depth (the layers of one blast), alpha ones go first: smoke lies behind the glow
+    // of the fire it rises from.
+    auto additive = [this](const Blended& e)
+    {
+        return e.kind == BlendedKind::Particles &&
+               m_List.ParticleGroups()[e.index].blend == ParticleBlend::Additive;
+    };
     std::stable_sort(m_Blended.begin(), m_Blended.end(),
-                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+                     [&](const Blended& a, const Blended& b)
+                     {
+                         if (a.depth != b.depth)
+                             return a.depth > b.depth;
+                         return !additive(a) && additive(b);
+                     });
     const size_t base = AddInstances(meshes);
 
     const Transform& view = camera.GetTransform();
@@ -378,12 +403,12 @@ void GlesDrawer::GatherScreenUi(World& world)
     EndSprites(Pass::ScreenUi);
 }
 
-void GlesDrawer::UseTexture(GLuint texture, bool picture)
+void GlesDrawer::UseTexture(GLuint texture, bool picture, bool additive)
 {
-    if (m_OpenRun.texture == texture && m_OpenRun.picture == picture)
+    if (m_OpenRun.texture == texture && m_OpenRun.picture == picture && m_OpenRun.additive == additive)
         return;
     CloseRun();
-    m_OpenRun = SpriteRun{texture, picture, m_Sprites.size(), 0};
+    m_OpenRun = SpriteRun{texture, picture, m_Sprites.size(), 0, additive};
 }
 
 void GlesDrawer::CloseRun()
@@ -396,14 +421,15 @@ void GlesDrawer::CloseRun()
         // Back on the texture of the step's last run with nothing between: one draw still does.
         SpriteRun& last = m_SpriteRuns.back();
         if (last.texture == m_OpenRun.texture && last.picture == m_OpenRun.picture &&
-            last.first + last.count == m_OpenRun.first)
+            last.additive == m_OpenRun.additive && last.first + last.count == m_OpenRun.first)
         {
             last.count += count;
             m_OpenRun.first = m_Sprites.size();
             return;
         }
     }
-    m_SpriteRuns.push_back({m_OpenRun.texture, m_OpenRun.picture, m_OpenRun.first, count});
+    m_SpriteRuns.push_back(
+        {m_OpenRun.texture, m_OpenRun.picture, m_OpenRun.first, count, m_OpenRun.additive});
     m_OpenRun.first = m_Sprites.size();
 }
 
@@ -547,14 +573,26 @@ void GlesDrawer::DrawSprites(const DrawStep& step, const Matrix4x4& transform)
     m_Gl.activeTexture(GL_TEXTURE0);
     m_Gl.uniform1i(m_SpriteAtlas, 0);
     m_Gl.bindVertexArray(m_SpriteArrays[m_SpriteRing.CurrentIndex()]);
+    bool additive = false;
     for (size_t r = step.first; r < step.end; ++r)
     {
         const SpriteRun& run = m_SpriteRuns[r];
+        if (run.additive != additive)
+        {
+            // Added light leaves the framebuffer's alpha as it was.
+            additive = run.additive;
+            if (additive)
+                m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
         m_Gl.bindTexture(GL_TEXTURE_2D, run.texture ? run.texture : m_AtlasTexture);
         m_Gl.uniform1f(m_SpritePicture, run.picture ? 1.0f : 0.0f);
         m_Gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++m_Stats.drawCalls;
     }
+    if (additive)
+        m_Gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_Gl.bindVertexArray(0);
 }
 
@@ -563,7 +601,13 @@ void GlesDrawer::DrawSprites(const DrawStep& step, const Matrix4x4& transform)
 
 void GlesDrawer::AddParticles(const ParticleGroup& group, Vector3 right, Vector3 up)
 {
-    UseTexture(0, false);
+    // The effect's sprite as a picture tinted by each particle's colour; the atlas's soft disc without one
+    // (or when its file cannot be read).
+    const bool additive = group.blend == ParticleBlend::Additive;
+    const char* file = ParticleEffect::SpriteFile(group.sprite);
+    const GLuint picture = *file ? m_Pictures.Texture(m_Gl, file) : 0;
+    UseTexture(picture, picture != 0, additive);
+    const AtlasRegion region = picture ? AtlasRegion{0, 1, 1, 0} : m_Font.Disc();
     for (size_t i = group.first; i < group.first + group.count; ++i)
     {
         const ParticleView& p = m_List.Particles()[i];
@@ -572,7 +616,7 @@ void GlesDrawer::AddParticles(const ParticleGroup& group, Vector3 right, Vector3
         const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
         const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
                                     p.position + r - u};
-        AddQuad(corners, m_Font.Disc(), p.color);
+        AddQuad(corners, region, p.color);
     }
 }
 

@@ -5,7 +5,8 @@
 // 1. clear to the main camera's background colour (black without a camera);
 // 2. opaque mesh renderers, one instanced draw per primitive mesh, lit by one directional light;
 // 3. blended, back to front: transparent mesh renderers (their material alpha shows: distance fades),
-//    particles as soft camera-facing discs, one effect at a time, and world-space labels turned to face the
+//    particles as camera-facing sprites (the effect's picture, or a soft disc), one effect at a time,
+//    alpha-blended or added as light as the effect says, and world-space labels turned to face the
 //    camera; depth-tested against the opaque meshes, hiding nothing themselves;
 // 4. the items of world-space canvases, in the UI's draw order;
 // 5. screen canvases' images and labels in the UI's draw order, over everything.
@@ -138,6 +139,7 @@ private:
         GLuint texture; // 0: the atlas
         bool picture;
         size_t first, count;
+        bool additive = false; // adds its light rather than covering by its alpha
     };
 
     bool BuildMeshes(std::string& error);
@@ -147,6 +149,8 @@ private:
 
     // Gathering: the passes, in the order they draw.
     void Gather(World& world, const Camera* camera);
+    // The camera's view with the picture-only shake of the camera step added.
+    static Matrix4x4 ShakenView(World& world, const Camera& camera);
     void GatherOpaque();
     void GatherBlended(const Camera& camera);
     void GatherWorldCanvases();
@@ -169,8 +173,9 @@ private:
     void DrawSprites(const DrawStep& step, const Matrix4x4& transform);
 
     void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
-    // Quads from here on sample `texture` (0: the atlas), as a picture or as coverage.
-    void UseTexture(GLuint texture, bool picture);
+    // Quads from here on sample `texture` (0: the atlas), as a picture or as coverage, blended by alpha or
+    // added.
+    void UseTexture(GLuint texture, bool picture, bool additive = false);
     // Lays text out in a box whose bottom-left corner is `origin` and whose local x and y run along the axes
     // (one box unit = one axis length). With an outline the glyphs are first drawn `outline` box units
     // out in eight directions in the outline's colour.

@@ -2,6 +2,8 @@
 #include "platform/gles/SceneDrawList.h"
 
 #include "platform/camera/Camera.h"
+#include "platform/effects/Fragment.h"
+#include "platform/loop/Time.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeRegistry.h"
 #include "platform/object/World.h"
@@ -51,6 +53,8 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
     m_ParticleGroups.clear();
     m_WorldLabels.clear();
     m_UiItems.clear();
+    const auto* time = world.FindService<Time>();
+    m_Now = time ? time->GameTime() : 0.0;
     if (camera)
     {
         const Transform& t = camera->GetTransform();
@@ -105,8 +109,14 @@ void SceneDrawList::Walk(const SceneObject& object, const Pose& parent)
             if (!effect.IsActiveAndEnabled() || effect.ParticleCount() == 0)
                 continue;
             effect.ReadParticles(m_EffectParticles);
-            m_ParticleGroups.push_back(
-                {m_Particles.size(), m_EffectParticles.size(), DepthOf(here.position)});
+            // Alpha particles cover what they are drawn over: the farthest go first, so a near puff of
+            // smoke is never hidden by one behind it. Additive ones add up alike in any order.
+            if (effect.Blend() == ParticleBlend::Alpha)
+                std::stable_sort(m_EffectParticles.begin(), m_EffectParticles.end(),
+                                 [this](const ParticleView& a, const ParticleView& b)
+                                 { return DepthOf(a.position) > DepthOf(b.position); });
+            m_ParticleGroups.push_back({m_Particles.size(), m_EffectParticles.size(), DepthOf(here.position),
+                                        effect.Blend(), effect.Sprite()});
             m_Particles.insert(m_Particles.end(), m_EffectParticles.begin(), m_EffectParticles.end());
         }
     }
@@ -128,12 +138,22 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
     const Vector3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     const Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, localCentre);
 
+    // Loose debris is drawn smaller than its body and shrinks away before it goes (looks only).
+    Vector3 scale = pose.scale;
+    if (const auto* fragment = renderer.Object().GetComponent<Fragment>(); fragment && fragment->IsLoose())
+    {
+        const float share = fragment->DrawScaleAt(m_Now);
+        if (!(share > 0.0f))
+            return;
+        scale = scale * share;
+    }
+
     MeshDraw draw;
     draw.kind = renderer.Kind();
     draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
     draw.depth = DepthOf(centre);
     draw.objectId = renderer.Object().Id();
-    FillInstance(draw.instance, pose.position, pose.rotation, pose.scale, color);
+    FillInstance(draw.instance, pose.position, pose.rotation, scale, color);
     (transparent ? m_Transparent : m_Opaque).push_back(draw);
 }
 } // namespace platform

@@ -41,12 +41,15 @@ struct MeshDraw
     MeshInstanceData instance{};
 };
 
-// One effect's live particles: a slice of Particles(), at the effect's distance from the camera.
+// One effect's live particles: a slice of Particles(), at the effect's distance from the camera, with how
+// they are drawn. Alpha-blended effects list their particles farthest first, additive ones oldest first.
 struct ParticleGroup
 {
     size_t first = 0;
     size_t count = 0;
     float depth = 0.0f;
+    ParticleBlend blend = ParticleBlend::Alpha;
+    ParticleSprite sprite = ParticleSprite::Disc;
 };
 
 class SceneDrawList
@@ -60,7 +63,7 @@ public:
     // Transparent meshes farthest first; equal depths keep creation order.
     const std::vector<MeshDraw>& Transparent() const { return m_Transparent; }
     const std::vector<ParticleView>& Particles() const { return m_Particles; }
-    // The particles effect by effect, in scene order.
+    // The particles effect by effect, in scene order (the effects on one object in their order there).
     const std::vector<ParticleGroup>& ParticleGroups() const { return m_ParticleGroups; }
     // Distance in front of the camera along its view direction (negative behind it).
     float DepthOf(Vector3 world) const { return Vector3::Dot(world - m_ViewPosition, m_ViewForward); }
@@ -81,6 +84,7 @@ private:
     void Walk(const SceneObject& object, const Pose& parent);
     void AddMesh(const MeshRenderer& renderer, const Pose& pose);
 
+    double m_Now = 0.0; // game time of the frame, for debris shrinking away
     Vector3 m_ViewPosition;
     Vector3 m_ViewForward = Vector3::Forward();
     std::vector<MeshDraw> m_Opaque;

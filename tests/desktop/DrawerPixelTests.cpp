@@ -1,6 +1,7 @@
 // The GL drawer on the offscreen driver: small scenes drawn for real and read back pixel by pixel.
 #include "tests/desktop/OffscreenDrawing.h"
 
+#include "platform/camera/ImpulseSource.h"
 #include "platform/effects/Breakable.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/gles/PngFile.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -253,6 +255,110 @@ TEST_F(OffscreenDrawing, ParticlesBehindGlassAreSeenThroughItAndThoseInFrontAreN
             EXPECT_LT(p[1], 5) << s.where << ": nothing lies over the sparks, " << Describe(p);
         }
     }
+}
+
+struct ParticleBlendCase
+{
+    const char* name;
+    platform::ParticleBlend blend;
+    platform::ParticleSprite sprite;
+    int particles;    // at one spot, each red at half alpha, over a green wall
+    float redShare;   // of full red
+    float greenShare; // of the bare wall's green
+};
+
+const ParticleBlendCase kParticleBlends[] = {
+    {"alpha covers half", platform::ParticleBlend::Alpha, platform::ParticleSprite::Disc, 1, 0.5f, 0.5f},
+    {"two alpha cover three quarters", platform::ParticleBlend::Alpha, platform::ParticleSprite::Disc, 2,
+     0.75f, 0.25f},
+    {"additive adds and hides nothing", platform::ParticleBlend::Additive, platform::ParticleSprite::Disc, 1,
+     0.5f, 1.0f},
+    {"two additive add up to full", platform::ParticleBlend::Additive, platform::ParticleSprite::Disc, 2,
+     1.0f, 1.0f},
+    {"an opaque sprite covers like the disc", platform::ParticleBlend::Alpha, platform::ParticleSprite::Puff,
+     1, 0.5f, 0.5f},
+    {"an additive sprite adds like the disc", platform::ParticleBlend::Additive,
+     platform::ParticleSprite::Puff, 1, 0.5f, 1.0f},
+    {"a clear sprite shows nothing", platform::ParticleBlend::Additive, platform::ParticleSprite::Smoke, 2,
+     0.0f, 1.0f},
+};
+
+TEST_F(OffscreenDrawing, AdditiveParticlesBrightenWhatLiesBehindAndAlphaOnesCoverIt)
+{
+    // The effects' sprites, made here: a puff that is opaque all over and smoke that is clear all over, so
+    // what shows is what the drawer did with the sprite and the blend.
+    fusebolt_test::TempFolder folder;
+    std::string error;
+    for (const auto& [name, alpha] : {std::pair{"fx_puff", 255}, std::pair{"fx_smoke", 0}})
+    {
+        platform::PixelImage picture;
+        picture.width = 4, picture.height = 4;
+        for (int i = 0; i < 16; ++i)
+            picture.rgba.insert(picture.rgba.end(), {255, 255, 255, static_cast<std::uint8_t>(alpha)});
+        ASSERT_TRUE(platform::WritePng(folder.Root() / (std::string(name) + ".png"), picture, error))
+            << error;
+    }
+    drawer->SetPictureFolder(folder.Root());
+
+    auto& camera = AddCamera();
+    AddMesh("Wall", {0, 0, 8}, {10, 10, 0.5f}, Color(0, 1, 0));
+    const int bareGreen = Frame().AtScreen(kCentreX, kCentreY)[1];
+    ASSERT_GT(bareGreen, 100);
+
+    for (const ParticleBlendCase& c : kParticleBlends)
+    {
+        SCOPED_TRACE(c.name);
+        platform::SceneObject& o = World().CreateObject("Fire");
+        o.GetTransform().SetPosition({0, 0, 4});
+        auto& fire = o.AddComponent<platform::ParticleEffect>();
+        fire.SetStartSpeed(0, 0);
+        fire.SetStartSize(2.0f);
+        fire.SetStartColor(Color(1, 0, 0, 0.5f));
+        fire.SetShape(platform::ParticleShape::Point);
+        fire.SetRateOverTime(0);
+        fire.SetBursts({{0.0f, c.particles}});
+        fire.SetBlend(c.blend);
+        fire.SetSprite(c.sprite);
+        fire.Play();
+        const platform::PixelImage image = Frame(2);
+        ASSERT_EQ(drawer->LastStats().particles, c.particles);
+        const Pixel centre = image.AtScreen(kCentreX, kCentreY);
+        EXPECT_NEAR(centre[0], c.redShare * 255, 4) << Describe(centre);
+        EXPECT_NEAR(centre[1], c.greenShare * bareGreen, 4) << Describe(centre);
+        World().Destroy(o);
+        Frame();
+    }
+    (void)camera;
+}
+
+TEST_F(OffscreenDrawing, APictureOnlyShakeMovesWhatIsDrawnButNotTheCamera)
+{
+    auto& camera = AddCamera();
+    AddMesh("Box", {0, 0, 6}, {1, 1, 1}, Color::Red());
+    const Bounds still = LitBounds(Frame());
+    ASSERT_GT(still.count, 100);
+
+    platform::SceneObject& o = World().CreateObject("Shaker");
+    auto& shaker = o.AddComponent<platform::ImpulseSource>();
+    shaker.SetPictureOnly(true);
+    shaker.SetAmplitude(0.6f);
+    shaker.SetRotationAmplitude(0.0f);
+    shaker.SetDuration(1.0f);
+    shaker.SetDefaultVelocity({1.0f, 1.0f, 0.0f});
+    shaker.GenerateImpulse();
+    const Vector3 before = camera.GetTransform().Position();
+    int moved = 0;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        const Bounds shaken = LitBounds(Frame());
+        moved += (shaken.minX != still.minX || shaken.minY != still.minY) ? 1 : 0;
+        EXPECT_EQ(camera.GetTransform().Position(), before) << "frame " << frame;
+    }
+    EXPECT_GT(moved, 5) << "the box shakes on screen";
+    Frame(60);
+    const Bounds after = LitBounds(Frame());
+    EXPECT_EQ(after.minX, still.minX) << "still again once the shake is over";
+    EXPECT_EQ(after.minY, still.minY);
 }
 
 struct LabelCase

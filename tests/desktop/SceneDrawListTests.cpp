@@ -2,6 +2,7 @@
 #include "tests/support/Harness.h"
 
 #include "platform/camera/Camera.h"
+#include "platform/effects/Breakable.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/gles/SceneDrawList.h"
 #include "platform/render/MeshRenderer.h"
@@ -184,5 +185,76 @@ TEST_F(SceneDrawListTest, LiveParticlesOfSwitchedOnEffectsAreListed)
     off.SetEnabled(false);
     Collect();
     EXPECT_EQ(list.Particles().size(), 4u);
+}
+
+TEST_F(SceneDrawListTest, AlphaParticlesComeFarthestFirstAndAdditiveOnesOldestFirst)
+{
+    // Particles stream towards the camera, so the oldest are the nearest: alpha ones must be reordered.
+    camera->GetTransform().SetPosition({0, 0, -10});
+    for (const platform::ParticleBlend blend :
+         {platform::ParticleBlend::Alpha, platform::ParticleBlend::Additive})
+    {
+        platform::SceneObject& o = game.World().CreateObject("Stream");
+        o.GetTransform().SetEulerAngles({0, 180, 0});
+        auto& effect = o.AddComponent<platform::ParticleEffect>();
+        effect.SetShape(platform::ParticleShape::Cone, 0.0f, 0.0f);
+        effect.SetStartSpeed(4.0f, 4.0f);
+        effect.SetRateOverTime(20.0f);
+        effect.SetBlend(blend);
+        effect.Play();
+    }
+    game.Tick(30);
+    Collect();
+    ASSERT_EQ(list.ParticleGroups().size(), 2u);
+    for (const platform::ParticleGroup& group : list.ParticleGroups())
+    {
+        ASSERT_GT(group.count, 5u);
+        const bool alpha = group.blend == platform::ParticleBlend::Alpha;
+        SCOPED_TRACE(alpha ? "alpha" : "additive");
+        for (size_t i = group.first + 1; i < group.first + group.count; ++i)
+        {
+            const float before = list.DepthOf(list.Particles()[i - 1].position);
+            const float here = list.DepthOf(list.Particles()[i].position);
+            if (alpha)
+                EXPECT_GT(before, here) << "farthest first";
+            else
+                EXPECT_LT(before, here) << "oldest, and here nearest, first";
+        }
+    }
+}
+
+TEST_F(SceneDrawListTest, LooseDebrisIsDrawnSmallerThanItsBodyAndShrinksAway)
+{
+    auto& wall = Add("Wall", {0, 0, 6}, Color::Red());
+    wall.Object().GetTransform().SetLocalScale({2, 2, 2});
+    auto& breakable = wall.Object().AddComponent<platform::Breakable>();
+    breakable.SetFragmentGrid(2, 1, 1);
+    breakable.SetFragmentLifetime(2.0f);
+    breakable.SetDebrisDrawScale(0.5f);
+    breakable.Activate(false);
+    Collect();
+    ASSERT_EQ(list.Opaque().size(), 2u);
+    auto drawnWidth = [&]
+    {
+        return Vector3{list.Opaque()[0].instance.model[0], list.Opaque()[0].instance.model[1],
+                       list.Opaque()[0].instance.model[2]}
+            .Magnitude();
+    };
+    const float heldX = drawnWidth();
+
+    breakable.Break({0, 0, 6}, 1.0f, 10.0f);
+    ASSERT_EQ(breakable.LooseFragmentCount(), 2);
+    game.Tick(1);
+    Collect();
+    ASSERT_EQ(list.Opaque().size(), 2u);
+    EXPECT_NEAR(drawnWidth() / heldX, 0.5f, 0.02f) << "half the size once loose";
+
+    game.Tick(90); // one and a half seconds: half way through the shrinking
+    Collect();
+    ASSERT_EQ(list.Opaque().size(), 2u);
+    EXPECT_NEAR(drawnWidth() / heldX, 0.25f, 0.05f);
+    game.Tick(25); // nearly gone: too small to show, then gone with its lifetime
+    Collect();
+    EXPECT_LT(list.Opaque().empty() ? 0.0f : drawnWidth() / heldX, 0.02f);
 }
 } // namespace

@@ -531,3 +531,151 @@ TEST(ParticleFiles, OutOfRangeSettingsAreReportedAndMadeSound)
     EXPECT_TRUE(effect.IsPlaying()) << "a short looping cycle runs on without stalling";
 }
 } // namespace
+
+// ---- How they are drawn -----------------------------------------------------------------------------------
+
+namespace
+{
+LoadResult LoadEffect(EffectsTestScene& scene, const std::string& fields)
+{
+    std::vector<std::string> problems;
+    Json doc = ParseJsonText(R"({"objects": [{"id": "fx", "components": [{"type": "ParticleEffect", )" +
+                                 fields + "}]}]}",
+                             "Fx.json", problems);
+    EXPECT_TRUE(problems.empty());
+    LoadResult loaded = ReadObjects(scene.World(), doc, "Fx.json", BuildAs::Scene, {});
+    if (!loaded.roots.empty())
+        scene.World().FinishBuild(loaded.roots);
+    return loaded;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+} // namespace
+
+TEST(ParticleFiles, BlendSpriteAndTheMiddleColourKeyLoadByName)
+{
+    EffectsTestScene scene;
+    LoadResult loaded = LoadEffect(scene, R"("blend": "Additive", "sprite": "Spark", "bursts": [{"time": 0,
+        "count": 1}], "rateOverTime": 0, "startLifetimeMin": 1, "startLifetimeMax": 1, "startSpeedMin": 0,
+        "startSpeedMax": 0, "colorOverLifetimeStart": [1, 1, 1, 1], "colorOverLifetimeMiddle": [1, 0.5, 0, 1],
+        "colorMiddleTime": 0.5, "colorOverLifetimeEnd": [0, 0, 0, 0])");
+    ASSERT_TRUE(loaded.Ok()) << Joined(loaded.problems);
+    auto& effect = *loaded.roots.front()->GetComponent<ParticleEffect>();
+    EXPECT_EQ(effect.Blend(), ParticleBlend::Additive);
+    EXPECT_EQ(effect.Sprite(), ParticleSprite::Spark);
+    EXPECT_STREQ(ParticleEffect::SpriteFile(ParticleSprite::Spark), "fx_spark");
+    EXPECT_STREQ(ParticleEffect::SpriteFile(ParticleSprite::Disc), "");
+
+    // Three keys: white at birth, orange at half its life, black and clear at death.
+    scene.Tick(15); // a quarter of its life: halfway from white to orange
+    Color quarter = effect.GetParticle(0).color;
+    EXPECT_NEAR(quarter.g, 0.75f, 0.02f);
+    EXPECT_NEAR(quarter.b, 0.5f, 0.02f);
+    EXPECT_NEAR(quarter.a, 1.0f, 0.02f);
+    scene.Tick(30); // three quarters: halfway from orange to black
+    Color late = effect.GetParticle(0).color;
+    EXPECT_NEAR(late.r, 0.5f, 0.02f);
+    EXPECT_NEAR(late.g, 0.25f, 0.02f);
+    EXPECT_NEAR(late.a, 0.5f, 0.02f);
+}
+
+TEST(ParticleFiles, ABadBlendOrSpriteIsAClearErrorAndDrawsAsAPlainDisc)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* named; // what the problem names
+        bool inTheFile;    // a problem of the file (a name), rather than a value the effect mends
+    };
+    const Case cases[] = {
+        {R"("blend": "Glow")", "Glow", true},
+        {R"("sprite": "Fireball")", "Fireball", true},
+        {R"("blend": 7)", "blend", false},
+        {R"("sprite": -2)", "sprite", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        EffectsTestScene scene;
+        LogCapture log;
+        LoadResult loaded = LoadEffect(scene, c.fields);
+        if (c.inTheFile)
+        {
+            ASSERT_FALSE(loaded.problems.empty());
+            const std::string problem = Joined(loaded.problems);
+            EXPECT_NE(problem.find("Fx.json"), std::string::npos) << problem;
+            EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+            continue;
+        }
+        ASSERT_FALSE(loaded.roots.empty());
+        const auto errors = log.Messages(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find(c.named), std::string::npos) << errors.front();
+        auto& effect = *loaded.roots.front()->GetComponent<ParticleEffect>();
+        EXPECT_EQ(effect.Blend(), ParticleBlend::Alpha);
+        EXPECT_EQ(effect.Sprite(), ParticleSprite::Disc);
+    }
+}
+
+TEST(ParticleLayers, EffectsOnOneObjectFlyApartAndTheFirstKeepsItsPattern)
+{
+    // The layers of one blast share an object: each draws its own pattern, and the first draws the same as
+    // an effect alone on that object would.
+    auto setup = [](ParticleEffect& e)
+    {
+        e.SetBursts({{0.0f, 8}});
+        e.SetStartSpeed(1.0f, 5.0f);
+    };
+    auto positions = [](const ParticleEffect& e)
+    {
+        std::vector<ParticleView> out;
+        e.ReadParticles(out);
+        std::vector<float> xs;
+        for (const ParticleView& p : out)
+            xs.push_back(p.position.x);
+        return xs;
+    };
+    EffectsTestScene alone;
+    ParticleEffect& single = alone.Effect(setup);
+    alone.Tick(10);
+
+    EffectsTestScene layered;
+    SceneObject& o = layered.World().CreateDormantObject("effect");
+    auto& first = o.AddComponent<ParticleEffect>();
+    auto& second = o.AddComponent<ParticleEffect>();
+    for (ParticleEffect* e : {&first, &second})
+    {
+        e->SetRateOverTime(0.0f);
+        e->SetStartLifetime(100.0f, 100.0f);
+        e->SetShape(ParticleShape::Point);
+        setup(*e);
+    }
+    layered.World().FinishBuild({&o});
+    layered.Tick(10);
+    ASSERT_EQ(first.ParticleCount(), 8);
+    EXPECT_EQ(positions(first), positions(single));
+    EXPECT_NE(positions(first), positions(second));
+}
+
+TEST(ParticleMotion, TheShapeOffsetMovesWhereParticlesStart)
+{
+    EffectsTestScene scene;
+    ParticleEffect& effect = scene.Effect(
+        [](ParticleEffect& e)
+        {
+            e.SetBursts({{0.0f, 3}});
+            e.SetShapeOffset({0.0f, 2.0f, 0.0f});
+            e.SetSimulationSpace(SimulationSpace::World);
+        });
+    effect.GetTransform().SetLocalScale({1.0f, 0.5f, 1.0f});
+    scene.Tick();
+    ASSERT_EQ(effect.ParticleCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(effect.GetParticle(i).position, (Vector3{0.0f, 1.0f, 0.0f})) << "in the object's own axes";
+}

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the game's UI pictures (content/sprites/*.png) with Pillow (Debian's python3-pil).
+"""Draws the game's UI pictures and particle sprites (content/sprites/*.png) with Pillow (Debian's python3-pil).
 
 Run from anywhere with Debian's Python: /usr/bin/python3 tools/art/make_sprites.py
 Each picture is drawn four times larger and scaled down, for smooth edges. The PNGs are committed with this
 script; change the script and run it again rather than editing them.
 """
+import math
 import os
+import random
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "sprites")
 SCALE = 4
@@ -101,12 +103,92 @@ def money():
     save(img, "money", w, h)
 
 
+# Particle sprites: white shapes in their alpha, tinted by each particle's colour as it is drawn; the fire's
+# colours and fades are the effects' own. A fixed seed makes every run draw the same bytes.
+FX = 64
+
+
+def fx_image(alpha):
+    """A white picture whose alpha is the given greyscale image, scaled down to the sprite's size."""
+    small = alpha.resize((FX, FX), Image.LANCZOS)
+    img = Image.new("RGBA", (FX, FX), (255, 255, 255, 0))
+    img.putalpha(small)
+    return img
+
+
+def blobs(rng, count, spread, size, soft):
+    """Soft overlapping discs around the centre: the lumpy edge of a puff of smoke or fire."""
+    n = FX * SCALE
+    layer = Image.new("L", (n, n), 0)
+    d = ImageDraw.Draw(layer)
+    c = n / 2
+    for _ in range(count):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(0, spread) * n
+        rad = rng.uniform(size * 0.6, size) * n
+        x, y = c + math.cos(a) * r, c + math.sin(a) * r
+        d.ellipse((x - rad, y - rad, x + rad, y + rad), fill=rng.randint(150, 255))
+    return layer.filter(ImageFilter.GaussianBlur(soft * n))
+
+
+def radial(power):
+    """A disc that falls from full in the centre to nothing at the rim, as (1 - r)^power."""
+    n = FX * SCALE
+    img = Image.new("L", (n, n), 0)
+    px = img.load()
+    c = (n - 1) / 2
+    for y in range(n):
+        for x in range(n):
+            r = math.hypot(x - c, y - c) / (n / 2)
+            px[x, y] = int(round(255 * max(0.0, 1.0 - r) ** power))
+    return img
+
+
+def fx_puff():
+    """A soft round puff: the fireball's body and the flash."""
+    save_fx(fx_image(radial(1.6)), "fx_puff")
+
+
+def fx_flame(rng):
+    """A tongue of flame: bright, lumpy, brightest low in the middle."""
+    body = blobs(rng, 14, 0.16, 0.2, 0.04)
+    save_fx(fx_image(ImageChops.multiply(body, radial(0.7))), "fx_flame")
+
+
+def fx_spark():
+    """A hot point with a short glow: sparks and embers."""
+    core = radial(4.0)
+    n = FX * SCALE
+    star = Image.new("L", (n, n), 0)
+    d = ImageDraw.Draw(star)
+    d.rectangle((n * 0.47, n * 0.08, n * 0.53, n * 0.92), fill=200)
+    d.rectangle((n * 0.08, n * 0.47, n * 0.92, n * 0.53), fill=200)
+    star = ImageChops.multiply(star.filter(ImageFilter.GaussianBlur(n * 0.02)), radial(1.0))
+    save_fx(fx_image(ImageChops.lighter(core, star)), "fx_spark")
+
+
+def fx_smoke(rng):
+    """A curl of smoke: lumpy, with a thin rim and a denser middle."""
+    body = blobs(rng, 22, 0.22, 0.17, 0.03)
+    save_fx(fx_image(ImageChops.multiply(body, radial(0.5)).point(lambda v: int(v * 0.85))), "fx_smoke")
+
+
+def save_fx(img, name):
+    os.makedirs(OUT, exist_ok=True)
+    img.save(os.path.join(OUT, name + ".png"), optimize=True)
+
+
 def main():
     hand()
     dynamite()
     button("button_orange", (255, 150, 40, 255), (206, 96, 16, 255))
     button("button_green", (70, 200, 90, 255), (30, 140, 56, 255))
     money()
+    rng = random.Random(24)
+    fx_puff()
+    fx_flame(rng)
+    fx_spark()
+    fx_smoke(rng)
 
 
 if __name__ == "__main__":

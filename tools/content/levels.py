@@ -3,7 +3,7 @@ from animation import GATE_X, RIG_START_X, WALL_X
 from content_kit import (GENERATED, comp, label, mesh, obj, outlined, solid, stretch, trigger, ui_rect,
                          write_json)
 from sounds import attach_scene_sounds
-from templates import ROPE_LENGTH, effect
+from templates import ROPE_LENGTH, blast_layers, effect, particles
 
 SINGLE_STICKS = 20   # S: single sticks on the backpack (at most S - 1 are shown)
 BUNDLES = 5          # B: bundles of five on the backpack (at most B - 1 are shown)
@@ -47,6 +47,9 @@ def camera_objects(index):
         obj("mainCamera", name="Main Camera", tag="MainCamera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
             comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300, backgroundColor=SKIES[index]),
             comp("CameraBrain", defaultBlend=0.8),
+            # The finale's blasts shake the picture (not the camera), harder the higher the tier.
+            comp("ImpulseSource", amplitude=0.25, rotationAmplitude=1.6, duration=0.55, frequency=14,
+                 pictureOnly=True),
         ]),
         # Below the vault camera's 10, so that the finish hands the view over.
         obj("playerCam", name="Running Camera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
@@ -246,7 +249,7 @@ def start_overlay_objects():
 
 # Debris is scenery with a physics budget: few large pieces, short lives, resting once they lie still, and
 # passing through each other, where nobody can tell in the blast and the dust.
-VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0,
+VAULT_WALL_DEBRIS = dict(fragmentsX=1, fragmentsY=4, fragmentsZ=5, fragmentMass=3.0, fragmentLifetime=3.0, debrisDrawScale=0.75,
                          fragmentRestTime=0.15, fragmentsCollide=False)
 
 
@@ -260,8 +263,8 @@ def vault_objects(finish_x):
                 comps=[mesh("Box", "MatVaultWall"),
                        comp("Breakable", **VAULT_WALL_DEBRIS, anchorBottom=True)]),
             obj(f"bomb{i + 1}", parent="finish", pos=(x - 0.8, 2.0, z), comps=[comp("Bomb", radius=3.5, force=18.0)]),
-            effect(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z), burst=80,
-                   speed=(5, 10), life=(0.4, 1.0), size=0.6, color=(1, 0.5, 0.1, 1), gravity=0.2, radius=1.2),
+            obj(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z),
+                comps=blast_layers(1.6 + 0.15 * i, 1.6 + 0.2 * i, life=2.0, smoke_share=0.5)),
         ]
     labels = []
     for k, x in zip(range(2, 6), WALL_X[1:] + [GATE_X]):
@@ -274,6 +277,16 @@ def vault_objects(finish_x):
             comp("AnimationController", controller="Multiplier", enabled=False)]))
     wall_sticks = [stick(f"wallStick{i}", "finish", (WALL_X[0] - 0.55, 1.0, z + (i - 1.5) * 0.8), (0.3, 0.5, 0.3),
                          enabled=False) for i in range(WALL_STICKS)]
+    # Each wall stick's fuse sputters from its tip while the stick is up (the finale's show lights them).
+    for ws in wall_sticks:
+        ws["components"].append(particles(burst=0, rate=40, looping=True, duration=1.0, color=(1, 0.9, 0.45, 1),
+                                         end=(1, 0.3, 0.05, 0), speed=(1.0, 2.6), life=(0.2, 0.45), size=0.22,
+                                         grow=(1.0, 0.3), gravity=0.7, radius=0.05, offset=(0, 1.15, 0),
+                                         space="World", blend="Additive", sprite="Spark", max_particles=40))
+        ws["components"].append(particles(burst=0, rate=14, looping=True, duration=1.0, color=(1, 0.75, 0.3, 0.8),
+                                         speed=(0.1, 0.4), life=(0.1, 0.2), size=0.6, grow=(1.0, 0.5),
+                                         radius=0.02, offset=(0, 1.15, 0), space="World", blend="Additive",
+                                         sprite="Puff", max_particles=8))
     names = ["One", "Two", "Three", "Four", "Five"]
     rigs = []
     for tier, n in enumerate(names, start=1):
@@ -314,8 +327,8 @@ def vault_objects(finish_x):
         # Between the runner walking up to the first wall and the wall itself, so the camera sees both.
         obj("vaultFocus", name="Vault Focus", parent="finish", pos=(4.0, 1.5, z)),
     ] + walls + labels + wall_sticks + [
-        effect("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z), burst=120, speed=(5, 12),
-               life=(0.5, 1.2), size=0.7, color=(1, 0.8, 0.2, 1), gravity=0.2, radius=1.5),
+        obj("boom5", name="Blast 5", parent="finish", pos=(GATE_X - 0.6, 2.5, z),
+            comps=blast_layers(2.4, 2.6, life=2.4, smoke_share=0.5)),
         obj("vaultGate", name="Vault Gate", parent="finish", pos=(GATE_X, 0, z),
             comps=[comp("AnimationController", controller="VaultGate", enabled=False)]),
         obj("vaultGateDoor", name="door", parent="vaultGate", pos=(0, 2.5, 0), scale=(0.6, 5.0, 8.6),
@@ -335,7 +348,15 @@ def vault_objects(finish_x):
                  cameraTrackingFour="#rigFour/AnimationController", cameraTrackingFive="#rigFive/AnimationController",
                  finalCam="#finalCam/VirtualCamera", moneyRain="#moneyRain/ParticleEffect", delay=1.0,
                  finalUI="#winScreen"),
-            comp("ImpulseSource", amplitude=0.5, rotationAmplitude=3.0, duration=0.6, frequency=10)]),
+            comp("ImpulseSource", amplitude=0.5, rotationAmplitude=3.0, duration=0.6, frequency=10),
+            # Looks only: the fuses, the close-up and blasts that grow with the tier (see FinaleShow).
+            comp("FinaleShow", finale="#finale/FinalBadaBoom",
+                 blasts=[f"#boom{i}/ParticleEffect" for i in range(1, 6)],
+                 wallSticks=[f"#wallStick{i}/MeshRenderer" for i in range(WALL_STICKS)],
+                 fuses=[f"#wallStick{i}/ParticleEffect" for i in range(WALL_STICKS)],
+                 fuseSound="#finale/AudioSource", shake="#mainCamera/ImpulseSource", camera="#mainCamera/Camera",
+                 countGrowth=0.35, sizeGrowth=0.12, shakeForce=1.0, shakeGrowth=0.6, closeUp=0.8,
+                 closeUpSeconds=3.0, springBackSeconds=0.45)]),
     ] + rigs + [
         # Under an inactive holder until the finale hangs it on the chosen rig, where it takes over the view.
         obj("finalCamHolder", parent="finish", active=False),

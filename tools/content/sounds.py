@@ -88,9 +88,11 @@ def attach_scene_sounds(objects):
     # the track, which wakes after the button, so a game muted last time starts without a note of it.
     _add(objects, "track", source("Music", volume=0.3, loop=True, on_awake=True))
     _add(objects, "loseScreen", source("LoseSting", on_awake=True))
-    _add(objects, "winScreen", source("WinJingle", on_awake=True))
+    _add(objects, "winScreen", source("WinJingle", on_awake=True), source("Cheer", volume=0.8, on_awake=True))
     # The win screen's count ticks, high and light, as it runs into the total.
     _add(objects, "winCount", source("Click", volume=0.45, pitch=1.7, spread=0.04))
+    # Under the wait for the vault's first blast: the lit fuses' hiss, started and stopped by the finale's show.
+    _add(objects, "finale", source("FuseBurn", volume=0.7, loop=True))
     for id in _BUTTONS:
         _click(objects, id)
     # The tracking rigs' animations name the blast clip of each detonation (see animation.py).

@@ -64,6 +64,51 @@ def effect(id, parent=None, pos=None, rot=None, play_on_awake=False, duration=0.
     return obj(id, name=name, parent=parent, pos=pos, rot=rot, active=active, comps=comps)
 
 
+def particles(burst=30, duration=0.6, rate=0.0, color=(1, 1, 1, 1), middle=None, end=None, speed=(2, 5),
+              life=(0.3, 0.8), size=0.25, grow=(1.0, 0.3), gravity=0.0, shape="Sphere", radius=0.3, angle=25,
+              blend="Alpha", sprite="Disc", offset=(0, 0, 0), looping=False, play_on_awake=False, space="Local",
+              max_particles=200, seed=0):
+    """One ParticleEffect component: colour over life from `color` through `middle` (a colour and the share
+    of life it is reached at) to `end` (default: `color` faded out)."""
+    end = list(end) if end else [color[0], color[1], color[2], 0]
+    fields = dict(duration=duration, looping=looping, playOnAwake=play_on_awake, rateOverTime=rate,
+                  bursts=[{"time": 0, "count": burst}] if burst else [], startLifetimeMin=life[0],
+                  startLifetimeMax=life[1], startSpeedMin=speed[0], startSpeedMax=speed[1], startSize=size,
+                  startColor=[1, 1, 1, 1], gravityModifier=gravity, shape=shape, shapeAngle=angle,
+                  shapeRadius=radius, shapeOffset=list(offset), simulationSpace=space, maxParticles=max_particles,
+                  colorOverLifetimeStart=list(color), colorOverLifetimeEnd=end, sizeOverLifetimeStart=grow[0],
+                  sizeOverLifetimeEnd=grow[1], randomSeed=seed, blend=blend, sprite=sprite)
+    if middle:
+        fields.update(colorOverLifetimeMiddle=list(middle[0]), colorMiddleTime=middle[1])
+    return comp("ParticleEffect", **fields)
+
+
+# Fire's colours over its life: white-hot, orange, then soot fading out.
+FIRE_HOT = (1, 0.88, 0.55, 0.85)
+FIRE_ORANGE = ((1, 0.42, 0.06, 0.75), 0.25)
+FIRE_SOOT = (0.25, 0.07, 0.02, 0)
+
+
+def blast_layers(size=1.0, count=1.0, life=1.0, smoke_share=1.0):
+    """The look of a blast of the given size, as ParticleEffect components for one object, drawn in
+    the drawer's order: smoke behind the fire, then the fireball, its flash and the sparks. The fireball
+    is the first component (what the blast's other parts name and wait for) and dies within a second; `life`
+    stretches the smoke where the blast's object stays longer than that."""
+    n = lambda k: max(1, int(round(k * count)))
+    fireball = particles(burst=n(22), color=FIRE_HOT, middle=FIRE_ORANGE, end=FIRE_SOOT, speed=(1.5 * size, 4.5 * size),
+                         life=(0.35, 0.8), size=1.5 * size, grow=(0.55, 1.5), gravity=-0.1, radius=0.5 * size,
+                         blend="Additive", sprite="Flame")
+    flash = particles(burst=2, color=(1, 0.95, 0.8, 0.75), end=(1, 0.7, 0.3, 0), speed=(0, 0.2), life=(0.1, 0.16),
+                      size=3.6 * size, grow=(0.7, 1.3), radius=0.05, blend="Additive", sprite="Puff")
+    sparks = particles(burst=n(30), color=(1, 0.9, 0.5, 1), end=(1, 0.35, 0.05, 0), speed=(6 * size, 13 * size),
+                       life=(0.25, 0.7), size=0.22 * min(size, 1.5), grow=(1.0, 0.4), gravity=0.9, radius=0.2 * size,
+                       blend="Additive", sprite="Spark")
+    smoke = particles(burst=n(16 * smoke_share), color=(0.42, 0.37, 0.33, 0.7), middle=((0.36, 0.33, 0.31, 0.45), 0.45),
+                      end=(0.3, 0.29, 0.28, 0), speed=(0.8 * size, 2.2 * size), life=(0.55 * life, 0.9 * life),
+                      size=1.9 * size, grow=(0.6, 1.6), gravity=-0.18, radius=0.7 * size, sprite="Smoke")
+    return [fireball, smoke, flash, sparks]
+
+
 def stick_model(prefix, parent, pos, scale=1.0, rot=(0, 0, 0)):
     """One red stick with its fuse: a cylinder of height 0.7 standing on pos."""
     s = scale
@@ -224,7 +269,7 @@ def tpl_tnt():
 
 
 # A door's pieces: few, short-lived, resting once they lie still, and passing through each other.
-DOOR_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=3, fragmentMass=2.0, fragmentLifetime=2.5,
+DOOR_DEBRIS = dict(fragmentsX=1, fragmentsY=3, fragmentsZ=3, fragmentMass=2.0, fragmentLifetime=2.5, debrisDrawScale=0.4,
                    fragmentRestTime=0.15, fragmentsCollide=False)
 
 
@@ -360,6 +405,15 @@ def tpl_effect(color, burst, speed, life, size, gravity=0.0, shape="Sphere", rad
                    size=size, gravity=gravity, shape=shape, radius=radius, duration=duration)]
 
 
+def tpl_blast(size, count):
+    """A blast that goes off as it appears and switches itself off once its fireball has died (within a
+    second): every layer plays on awake and lives no longer than that."""
+    layers = blast_layers(size, count)
+    for layer in layers:
+        layer["playOnAwake"] = True
+    return [obj("root", comps=layers + [comp("ParticleSystemDeactivater", m_Time=1.0)])]
+
+
 def tpl_ground_tile():
     return [
         obj("root"),
@@ -423,8 +477,8 @@ def all_templates():
         "PickUpTNTText": tpl_label(False),
         "LuseTNTText": tpl_label(True),
         "PickUpVFX": tpl_effect((1, 0.95, 0.4, 1), 24, (2, 4), (0.3, 0.6), 0.2, shape="Cone", radius=0.3),
-        "Explosion": tpl_effect((1, 0.5, 0.1, 1), 60, (4, 9), (0.4, 0.9), 0.5, gravity=0.2, radius=1.0),
-        "MineExplosion": tpl_effect((1, 0.35, 0.05, 1), 40, (3, 7), (0.3, 0.7), 0.4, gravity=0.3, radius=0.4),
+        "Explosion": tpl_blast(1.0, 1.0),
+        "MineExplosion": tpl_blast(0.6, 0.7),
         "GroundTile": tpl_ground_tile(),
         "Cactus": tpl_cactus(),
         "Rock": tpl_rock(),
