@@ -6,6 +6,7 @@
 #include "platform/object/TypeRegistry.h"
 #include "platform/object/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
     m_ParticleGroups.clear();
     m_WorldLabels.clear();
     m_UiItems.clear();
+    m_Models = world.FindService<ModelLibrary>();
     if (camera)
     {
         const Transform& t = camera->GetTransform();
@@ -66,6 +68,10 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
                      {
                          if (a.kind != b.kind)
                              return a.kind < b.kind;
+                         const int modelA = a.model ? a.model->index : -1;
+                         const int modelB = b.model ? b.model->index : -1;
+                         if (modelA != modelB)
+                             return modelA < modelB;
                          if (a.mirrored != b.mirrored)
                              return b.mirrored;
                          return a.depth <
@@ -124,12 +130,19 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
     else if (!(color.a > 0.0f))
         return;
 
+    // A renderer finds its model once; the load has checked that the content holds it.
+    if (!renderer.ModelName().empty() && !renderer.ModelLookedUp() && m_Models)
+    {
+        std::string problem;
+        renderer.SetModel(m_Models->Find(renderer.ModelName(), problem));
+    }
     const Mesh& mesh = renderer.GetMesh();
     const Vector3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     const Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, localCentre);
 
     MeshDraw draw;
     draw.kind = renderer.Kind();
+    draw.model = renderer.GetModel();
     draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
     draw.depth = DepthOf(centre);
     draw.objectId = renderer.Object().Id();
