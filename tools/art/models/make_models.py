@@ -325,14 +325,15 @@ def finish_post():
 
 
 def finish_banner():
-    """The banner over the finish line (0.3 x 0.8 x 6.1): a chequered band."""
+    """The banner over the finish line (0.3 x 0.8 x 6.1): a red band, where the word stands, between two
+    chequered edges."""
     m = kit.Model()
-    columns = 16
+    m.box((0, 0, 0), (0.3, 0.44, 6.1), RED)
+    columns = 24
     width = 6.1 / columns
     for i in range(columns):
-        for j in range(2):
-            m.box((0, -0.2 + 0.4 * j, -3.05 + width * (i + 0.5)), (0.3, 0.4, width),
-                  WHITE if (i + j) % 2 == 0 else INK)
+        for j, y in enumerate((-0.31, 0.31)):
+            m.box((0, y, -3.05 + width * (i + 0.5)), (0.3, 0.18, width), WHITE if (i + j) % 2 == 0 else INK)
     m.fit((0.3, 0.8, 6.1))
     m.to_object("FinishBanner")
 
