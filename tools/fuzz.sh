@@ -55,6 +55,7 @@ seed() {
                        $(grep '/animation/controllers/' <<<"$tests_data" || true)) ;;
     sound) files=(content/audio/*.ogg) ;;
     picture) files=(content/sprites/*.png $(grep '\.png$' <<<"$tests_data" || true)) ;;
+    model) files=(content/models/*.glb) ;;
   esac
   for dir_extra in tests/fuzz/seeds/$t tests/fuzz/regressions/$t; do
     [ -d "$dir_extra" ] && files+=($(find "$dir_extra" -type f ! -name README.md))

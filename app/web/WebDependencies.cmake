@@ -13,6 +13,11 @@ foreach(lib nlohmann fmt stb)
   endif()
   file(CREATE_LINK "${FUSEBOLT_HOST_INCLUDE_DIR}/${lib}" "${fusebolt_web_headers}/${lib}" SYMBOLIC)
 endforeach()
+# tinygltf is one header (libtinygltf-dev), read through the same folder as nlohmann-json, which it uses.
+if(NOT EXISTS "${FUSEBOLT_HOST_INCLUDE_DIR}/tiny_gltf.h")
+  message(FATAL_ERROR "web build: ${FUSEBOLT_HOST_INCLUDE_DIR}/tiny_gltf.h is missing (tools/install-deps.sh)")
+endif()
+file(CREATE_LINK "${FUSEBOLT_HOST_INCLUDE_DIR}/tiny_gltf.h" "${fusebolt_web_headers}/tiny_gltf.h" SYMBOLIC)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${fusebolt_web_headers}")

@@ -68,6 +68,7 @@ bool GlesApi::Load(GlProcLoader loader, std::string& error)
            Take(loader, uniform3f, "glUniform3f", error) &&
            Take(loader, uniformMatrix4fv, "glUniformMatrix4fv", error) &&
            Take(loader, useProgram, "glUseProgram", error) &&
+           Take(loader, vertexAttrib4f, "glVertexAttrib4f", error) &&
            Take(loader, vertexAttribDivisor, "glVertexAttribDivisor", error) &&
            Take(loader, vertexAttribPointer, "glVertexAttribPointer", error) &&
            Take(loader, viewport, "glViewport", error);

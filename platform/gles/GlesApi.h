@@ -69,6 +69,7 @@ struct GlesApi
     PFNGLUNIFORM3FPROC uniform3f = nullptr;
     PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
     PFNGLUSEPROGRAMPROC useProgram = nullptr;
+    PFNGLVERTEXATTRIB4FPROC vertexAttrib4f = nullptr;
     PFNGLVERTEXATTRIBDIVISORPROC vertexAttribDivisor = nullptr;
     PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer = nullptr;
     PFNGLVIEWPORTPROC viewport = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/camera/ScreenSize.h"
 #include "platform/gles/GlesShaders.h"
 #include "platform/object/World.h"
+#include "platform/render/Model.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiImage.h"
 
@@ -159,7 +160,55 @@ bool GlesDrawer::BuildMeshes(std::string& error)
         }
     }
     m_Gl.bindVertexArray(0);
+    // The primitives have no colours of their own: their vertices read this constant white.
+    m_Gl.vertexAttrib4f(shaders::kVertexColor, 1.0f, 1.0f, 1.0f, 1.0f);
     return true;
+}
+
+const GlesDrawer::GpuMesh& GlesDrawer::ModelMesh(const Model& model)
+{
+    const size_t slot = static_cast<size_t>(model.index);
+    if (slot >= m_ModelMeshes.size())
+        m_ModelMeshes.resize(slot + 1);
+    GpuMesh& gpu = m_ModelMeshes[slot];
+    if (gpu.vertexArray)
+        return gpu;
+    const Mesh& mesh = model.mesh;
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.vertices.size() * 10);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+    {
+        const Vector3 p = mesh.vertices[i], n = mesh.normals[i];
+        const Color c = i < model.colors.size() ? model.colors[i] : Color::White();
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+    }
+    constexpr GLsizei stride = 10 * sizeof(float);
+    m_Gl.genVertexArrays(1, &gpu.vertexArray);
+    m_Gl.bindVertexArray(gpu.vertexArray);
+    m_Gl.genBuffers(1, &gpu.vertices);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                    interleaved.data(), GL_STATIC_DRAW);
+    m_Gl.enableVertexAttribArray(shaders::kPosition);
+    m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    m_Gl.enableVertexAttribArray(shaders::kNormal);
+    m_Gl.vertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
+    m_Gl.enableVertexAttribArray(shaders::kVertexColor);
+    m_Gl.vertexAttribPointer(shaders::kVertexColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
+    m_Gl.genBuffers(1, &gpu.indices);
+    m_Gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    m_Gl.bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                    GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    for (unsigned a = shaders::kModel; a <= shaders::kInstanceColor; ++a)
+    {
+        m_Gl.enableVertexAttribArray(a);
+        m_Gl.vertexAttribDivisor(a, 1);
+    }
+    // Drawing goes on with the frame's instance buffer bound, as DrawMeshes left it.
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceRing.Current());
+    return gpu;
 }
 
 void GlesDrawer::BuildStreams()
@@ -210,6 +259,16 @@ void GlesDrawer::Release()
     // Nothing was made unless the functions were loaded.
     if (!m_Gl.deleteBuffers)
         return;
+    for (GpuMesh& gpu : m_ModelMeshes)
+    {
+        if (gpu.vertexArray)
+            m_Gl.deleteVertexArrays(1, &gpu.vertexArray);
+        if (gpu.vertices)
+            m_Gl.deleteBuffers(1, &gpu.vertices);
+        if (gpu.indices)
+            m_Gl.deleteBuffers(1, &gpu.indices);
+    }
+    m_ModelMeshes.clear();
     for (GpuMesh& gpu : m_Meshes)
     {
         if (gpu.vertexArray)
@@ -312,9 +371,10 @@ void GlesDrawer::AddMeshRuns(Pass pass, const std::vector<MeshDraw>& draws, size
     {
         size_t next = first + 1;
         while (next < end && draws[next].kind == draws[first].kind &&
-               draws[next].mirrored == draws[first].mirrored)
+               draws[next].model == draws[first].model && draws[next].mirrored == draws[first].mirrored)
             ++next;
-        m_Batches.push_back({draws[first].kind, draws[first].mirrored, base + first, next - first});
+        m_Batches.push_back(
+            {draws[first].kind, draws[first].model, draws[first].mirrored, base + first, next - first});
         first = next;
     }
     if (m_Batches.size() > firstBatch)
@@ -543,7 +603,7 @@ void GlesDrawer::DrawMeshes(const DrawStep& step)
 
 void GlesDrawer::DrawBatch(const MeshBatch& batch, GLuint& boundArray)
 {
-    const GpuMesh& gpu = m_Meshes[static_cast<size_t>(batch.kind)];
+    const GpuMesh& gpu = batch.model ? ModelMesh(*batch.model) : m_Meshes[static_cast<size_t>(batch.kind)];
     if (boundArray != gpu.vertexArray)
     {
         m_Gl.bindVertexArray(gpu.vertexArray);
@@ -563,6 +623,7 @@ void GlesDrawer::DrawBatch(const MeshBatch& batch, GLuint& boundArray)
     m_Gl.drawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, Offset(0),
                                static_cast<GLsizei>(batch.count));
     ++m_Stats.drawCalls;
+    m_Stats.triangles += gpu.indexCount / 3 * static_cast<int>(batch.count);
 }
 
 void GlesDrawer::DrawSprites(const DrawStep& step, const Matrix4x4& transform)

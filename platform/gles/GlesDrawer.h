@@ -51,6 +51,7 @@ struct DrawStats
     int glyphs = 0;
     int uiItems = 0;
     int drawCalls = 0;
+    int triangles = 0; // of every mesh drawn (instances counted one by one)
 };
 
 class GlesDrawer final : public EngineSystem
@@ -130,6 +131,7 @@ private:
     struct MeshBatch
     {
         PrimitiveKind kind;
+        const Model* model; // null: the primitive of `kind`
         bool mirrored;
         size_t first, count;
     };
@@ -143,6 +145,7 @@ private:
     };
 
     bool BuildMeshes(std::string& error);
+    const GpuMesh& ModelMesh(const Model& model);
     void BuildStreams();
     void UploadAtlas();
     void Release();
@@ -208,7 +211,8 @@ private:
     GLint m_SpriteAtlas = -1;
     GLint m_SpritePicture = -1;
 
-    std::array<GpuMesh, 6> m_Meshes{}; // by PrimitiveKind
+    std::array<GpuMesh, 6> m_Meshes{};  // by PrimitiveKind
+    std::vector<GpuMesh> m_ModelMeshes; // by Model::index, each uploaded when first drawn
     BufferRing m_InstanceRing;
     BufferRing m_SpriteRing;
     std::array<GLuint, BufferRing::kBuffers> m_SpriteArrays{}; // one per buffer of m_SpriteRing

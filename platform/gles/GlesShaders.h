@@ -10,6 +10,7 @@ inline constexpr unsigned kNormal = 1;
 inline constexpr unsigned kModel = 2;        // four columns: 2..5, one per instance
 inline constexpr unsigned kNormalMatrix = 6; // three columns: 6..8, one per instance
 inline constexpr unsigned kInstanceColor = 9;
+inline constexpr unsigned kVertexColor = 10; // a model's own colours; white for the primitives
 inline constexpr unsigned kUv = 1;
 inline constexpr unsigned kColor = 2;
 
@@ -26,6 +27,7 @@ layout(location = 6) in vec3 a_Normal0;
 layout(location = 7) in vec3 a_Normal1;
 layout(location = 8) in vec3 a_Normal2;
 layout(location = 9) in vec4 a_Color;
+layout(location = 10) in vec4 a_VertexColor;
 uniform mat4 u_ViewProjection;
 out vec3 v_Normal;
 out vec4 v_Color;
@@ -34,7 +36,7 @@ void main()
     mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
     gl_Position = u_ViewProjection * (model * vec4(a_Position, 1.0));
     v_Normal = mat3(a_Normal0, a_Normal1, a_Normal2) * a_Normal;
-    v_Color = a_Color;
+    v_Color = a_Color * a_VertexColor;
 }
 )";
 

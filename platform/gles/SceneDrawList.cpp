@@ -8,6 +8,7 @@
 #include "platform/object/TypeRegistry.h"
 #include "platform/object/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
     m_UiItems.clear();
     const auto* time = world.FindService<Time>();
     m_Now = time ? time->GameTime() : 0.0;
+    m_Models = world.FindService<ModelLibrary>();
     if (camera)
     {
         const Transform& t = camera->GetTransform();
@@ -70,6 +72,10 @@ void SceneDrawList::Collect(World& world, const Camera* camera)
                      {
                          if (a.kind != b.kind)
                              return a.kind < b.kind;
+                         const int modelA = a.model ? a.model->index : -1;
+                         const int modelB = b.model ? b.model->index : -1;
+                         if (modelA != modelB)
+                             return modelA < modelB;
                          if (a.mirrored != b.mirrored)
                              return b.mirrored;
                          return a.depth <
@@ -134,6 +140,12 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
     else if (!(color.a > 0.0f))
         return;
 
+    // A renderer finds its model once; the load has checked that the content holds it.
+    if (!renderer.ModelName().empty() && !renderer.ModelLookedUp() && m_Models)
+    {
+        std::string problem;
+        renderer.SetModel(m_Models->Find(renderer.ModelName(), problem));
+    }
     const Mesh& mesh = renderer.GetMesh();
     const Vector3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     const Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, localCentre);
@@ -150,6 +162,7 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
 
     MeshDraw draw;
     draw.kind = renderer.Kind();
+    draw.model = renderer.GetModel();
     draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
     draw.depth = DepthOf(centre);
     draw.objectId = renderer.Object().Id();

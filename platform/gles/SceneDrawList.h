@@ -21,6 +21,8 @@ namespace platform
 {
 class Camera;
 class MeshRenderer;
+class ModelLibrary;
+struct Model;
 class SceneObject;
 class World;
 
@@ -35,8 +37,9 @@ struct MeshInstanceData
 struct MeshDraw
 {
     PrimitiveKind kind = PrimitiveKind::Box;
-    bool mirrored = false; // an odd number of negative scales turns the faces' winding over
-    float depth = 0.0f;    // distance in front of the camera along its view direction
+    const Model* model = nullptr; // drawn in place of the primitive when set
+    bool mirrored = false;        // an odd number of negative scales turns the faces' winding over
+    float depth = 0.0f;           // distance in front of the camera along its view direction
     std::uint64_t objectId = 0;
     MeshInstanceData instance{};
 };
@@ -58,7 +61,7 @@ public:
     // Rebuilds every list from the scene; `camera` (may be null) gives the view for sorting.
     void Collect(World& world, const Camera* camera);
 
-    // Opaque meshes ordered by (kind, mirrored), nearest first within each run.
+    // Opaque meshes ordered by (kind, model, mirrored), nearest first within each run.
     const std::vector<MeshDraw>& Opaque() const { return m_Opaque; }
     // Transparent meshes farthest first; equal depths keep creation order.
     const std::vector<MeshDraw>& Transparent() const { return m_Transparent; }
@@ -85,6 +88,7 @@ private:
     void AddMesh(const MeshRenderer& renderer, const Pose& pose);
 
     double m_Now = 0.0; // game time of the frame, for debris shrinking away
+    ModelLibrary* m_Models = nullptr; // the world's, for renderers that name a model
     Vector3 m_ViewPosition;
     Vector3 m_ViewForward = Vector3::Forward();
     std::vector<MeshDraw> m_Opaque;

@@ -31,6 +31,8 @@ Runtime::Runtime(const RuntimeConfig& config)
       animation(engine, config.contentRoot), effects(engine), cameras(engine),
       audio(engine, config.contentRoot.empty() ? std::filesystem::path() : config.contentRoot / "audio",
             AudioSystem::kDefaultVoices, config.clips),
+      models(config.contentRoot.empty() ? std::filesystem::path()
+                                        : config.contentRoot / ModelLibrary::kFolder),
       content(engine.GetWorld(), config.contentRoot), scenes(engine, content),
       m_DataFolder(config.dataFolder), m_StoreWrites(config.storeWrites)
 {
@@ -42,6 +44,14 @@ Runtime::Runtime(const RuntimeConfig& config)
     audio.SetDevice(&audioRecorder);
 
     World& world = engine.GetWorld();
+    // Renderers name models by file; the drawer finds them through the world, the loads check them here.
+    world.SetService<ModelLibrary>(&models);
+    content.SetModelCheck(
+        [this](const std::string& name)
+        {
+            std::string problem;
+            return models.Find(name, problem) ? std::string() : problem;
+        });
     AnalyticsClientA* clientA = config.clientA;
     AttributionClientB* clientB = config.clientB;
     if (!clientA)
@@ -68,6 +78,7 @@ Runtime::~Runtime()
 {
     // The scene goes first, while every facility it talks to is still here.
     engine.GetWorld().ClearScene();
+    engine.GetWorld().SetService<ModelLibrary>(nullptr);
 }
 
 void Runtime::ReopenSettings()

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/Scenes.h"
 #include "platform/storage/Settings.h"
@@ -70,7 +71,8 @@ public:
     AnimationSystem animation;
     EffectsSystem effects;
     CameraSystem cameras;
-    AudioSystem audio; // clips from the content root's audio/
+    AudioSystem audio;   // clips from the content root's audio/
+    ModelLibrary models; // the content root's models/, offered to the world as a service
     ContentLibrary content;
     Scenes scenes;
     std::unique_ptr<Settings> settings;

@@ -81,6 +81,7 @@ ReferenceSources ContentLibrary::Sources()
     { return Template(name, problems); };
     sources.findResource = [this](const std::string& name, std::vector<std::string>& problems)
     { return Resource(name, problems); };
+    sources.checkModel = m_ModelCheck;
     return sources;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/SceneFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,6 +46,12 @@ public:
 
     // Sources for reading files that refer to templates and resources.
     ReferenceSources Sources();
+    // How the sources check the models that renderers name (ReferenceSources::checkModel); unset, names
+    // are taken as they stand.
+    void SetModelCheck(std::function<std::string(const std::string& name)> check)
+    {
+        m_ModelCheck = std::move(check);
+    }
 
     // A content file (a path inside the content folder) as parsed JSON, read and parsed on first use and
     // kept: a level change builds its scene from the kept document instead of reading the file again.
@@ -62,6 +69,7 @@ private:
     World& m_World;
     std::filesystem::path m_Root;
     std::unique_ptr<ContentPack> m_Pack;
+    std::function<std::string(const std::string& name)> m_ModelCheck;
     std::string m_PackProblem; // why the folder's pack was refused; every read then reports it
     std::unordered_map<std::string, Ref<SceneObject>> m_Templates;
     std::unordered_map<std::string, std::unique_ptr<Asset>> m_Resources;

@@ -37,6 +37,9 @@ struct ReferenceSources
 {
     std::function<SceneObject*(const std::string& name, std::vector<std::string>& problems)> findTemplate;
     std::function<Asset*(const std::string& name, std::vector<std::string>& problems)> findResource;
+    // Says what is wrong with a model a renderer names ("" when the content holds it and it reads);
+    // without it model names are taken as they stand.
+    std::function<std::string(const std::string& name)> checkModel;
 };
 
 // Reads JSON text or a file; never throws. Problems are "file: json.path: what was wrong".

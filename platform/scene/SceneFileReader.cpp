@@ -545,6 +545,8 @@ std::string Reader::Resolve(const std::string& text, RefTarget& target)
             return problems.empty() ? "no resource named " + Quote(body) : problems.front();
         return {};
     }
+    if (kind == '%')
+        return m_Sources.checkModel ? m_Sources.checkModel(body) : std::string();
     if (kind != '#' && kind != '@')
         return "a reference starts with # (object in this file), @ (template) or $ (resource)";
     size_t slash = body.find('/');

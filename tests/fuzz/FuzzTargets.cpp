@@ -15,12 +15,14 @@
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
+#include "platform/render/ModelFile.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ContentPack.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/storage/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -338,6 +340,84 @@ int UiPicture(const std::uint8_t* data, std::size_t size)
         picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
         picture.rgba.size() > platform::kMaxPictureBytes)
         Fail("a picture was read past its caps or with the wrong number of bytes");
+    return 0;
+}
+
+namespace
+{
+// One read of a model; whatever the bytes, a refusal is one line naming the file, and a model that reads
+// holds together: every index inside its vertices, one normal and colour per vertex, nothing past the caps.
+void ReadOneModel(const std::string& bytes)
+{
+    platform::Model model;
+    std::string problem;
+    const platform::ModelLimits limits;
+    if (!platform::ReadModel(bytes, "fuzz.glb", model, problem, limits))
+    {
+        if (problem.rfind("fuzz.glb: ", 0) != 0 || problem.find('\n') != std::string::npos)
+            Fail("a refused model's line does not name its file on one line: " + problem);
+        if (!model.mesh.vertices.empty())
+            Fail("a refused model left geometry behind");
+        return;
+    }
+    const platform::Mesh& mesh = model.mesh;
+    const std::size_t vertices = mesh.vertices.size();
+    if (vertices == 0 || vertices > limits.maxVertices || mesh.TriangleCount() > limits.maxTriangles ||
+        mesh.normals.size() != vertices || model.colors.size() != vertices || mesh.indices.size() % 3 != 0)
+        Fail("a model was read with its arrays out of step or past its caps");
+    for (std::uint32_t index : mesh.indices)
+        if (index >= vertices)
+            Fail("a model was read with an index past its vertices");
+    for (const platform::Vector3& p : mesh.vertices)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            Fail("a model was read with a position that is not a number");
+    if (model.skinned)
+    {
+        if (model.joints.size() != vertices || model.weights.size() != vertices ||
+            model.skin.inverseBinds.size() != model.skin.joints.size())
+            Fail("a skinned model was read with its skin out of step");
+        for (const auto& slots : model.joints)
+            for (std::uint16_t j : slots)
+                if (j >= model.skin.joints.size())
+                    Fail("a skinned model was read with a joint past its skin");
+    }
+}
+} // namespace
+
+// A model file (.glb), as the model library reads one: as it stands, then with its JSON and binary taken
+// apart at the input's first zero byte and sealed into a well-formed container, so that the checks behind
+// the container's see every mutation of the JSON too.
+int ModelFile(const std::uint8_t* data, std::size_t size)
+{
+    Quiet();
+    const std::string bytes = Text(data, size);
+    ReadOneModel(bytes);
+    const std::size_t split = bytes.find('\0');
+    if (bytes.rfind("glTF", 0) == 0 || split == std::string::npos)
+        return 0;
+    std::string json = bytes.substr(0, split), bin = bytes.substr(split + 1);
+    while (json.size() % 4)
+        json += ' ';
+    while (bin.size() % 4)
+        bin += '\0';
+    std::string sealed = "glTF";
+    auto u32 = [&sealed](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            sealed += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    u32(2);
+    u32(static_cast<std::uint32_t>(12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size())));
+    u32(static_cast<std::uint32_t>(json.size()));
+    u32(0x4E4F534Au);
+    sealed += json;
+    if (!bin.empty())
+    {
+        u32(static_cast<std::uint32_t>(bin.size()));
+        u32(0x004E4942u);
+        sealed += bin;
+    }
+    ReadOneModel(sealed);
     return 0;
 }
 

@@ -27,6 +27,7 @@ int SettingsFile(const std::uint8_t* data, std::size_t size);
 int SoundClip(const std::uint8_t* data, std::size_t size);
 int UiPicture(const std::uint8_t* data, std::size_t size);
 int ContentPackFile(const std::uint8_t* data, std::size_t size);
+int ModelFile(const std::uint8_t* data, std::size_t size);
 
 // Every target, in a fixed order.
 const std::vector<Target>& Targets();

@@ -189,6 +189,7 @@ inline const std::vector<Entry>& Entries()
         Wrap<&GlesApi::uniform3f>("glUniform3f"),
         Wrap<&GlesApi::uniformMatrix4fv>("glUniformMatrix4fv"),
         Wrap<&GlesApi::useProgram>("glUseProgram"),
+        Wrap<&GlesApi::vertexAttrib4f>("glVertexAttrib4f"),
         Wrap<&GlesApi::vertexAttribDivisor>("glVertexAttribDivisor"),
         Wrap<&GlesApi::vertexAttribPointer>("glVertexAttribPointer"),
         Wrap<&GlesApi::viewport>("glViewport"),

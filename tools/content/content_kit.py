@@ -49,6 +49,12 @@ def mesh(kind, material):
     return comp("MeshRenderer", mesh=kind, materials=["$" + material])
 
 
+def model(name, material="MatModel", kind="Box"):
+    """A mesh renderer drawing content/models/<name>.glb (made by tools/art/make_models.sh) in place of the
+    primitive `kind`, at the primitive's size; the material tints the model's own colours."""
+    return comp("MeshRenderer", mesh=kind, model=name, materials=["$" + material])
+
+
 def trigger(size, center=(0, 0, 0)):
     return comp("BoxVolume", isTrigger=True, center=list(center), size=list(size))
 

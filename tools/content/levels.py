@@ -1,6 +1,6 @@
 """The four level scenes (content/scenes/Level0..3.json): what every level shares, and each track."""
 from animation import GATE_X, RIG_START_X, WALL_X
-from content_kit import (GENERATED, comp, label, mesh, obj, outlined, solid, stretch, trigger, ui_rect,
+from content_kit import (GENERATED, comp, label, mesh, model, obj, outlined, solid, stretch, trigger, ui_rect,
                          write_json)
 from sounds import attach_scene_sounds
 from templates import ROPE_LENGTH, blast_layers, effect, particles
@@ -61,7 +61,7 @@ def camera_objects(index):
 
 
 def stick(id, parent, pos, scale, enabled=True):
-    c = mesh("Cylinder", "MatDynamite")
+    c = model("Dynamite", kind="Cylinder")
     if not enabled:
         c["enabled"] = False
     return obj(id, parent=parent, pos=pos, scale=scale, comps=[c])
@@ -107,29 +107,28 @@ def player_objects(throw):
             comp("AnimatorEvent", dinomyteInHend="#handStick", _animator="#playerMesh/AnimationController",
                  tntThrow="@TNT", _dynomiteManager="#player/DynomiteColectorController"),
         ]),
-        obj("figure", name="Figure", parent="playerMesh"),
+        # The runner is one skinned model, drawn in its bind pose for now: the figure moves it as a whole.
+        # The parts below stay as the bones' places; the sticks in and on the pack are their own renderers.
+        obj("figure", name="Figure", parent="playerMesh", comps=[model("Runner")]),
         obj("body", name="Body", parent="figure", pos=(0, 1.15, 0)),
-        obj("bodyMesh", parent="body", scale=(0.6, 0.8, 0.38), comps=[mesh("Box", "MatPlayer")]),
+        obj("bodyMesh", parent="body", scale=(0.6, 0.8, 0.38)),
         obj("backpack", name="Backpack", parent="body", pos=(0, 0.05, -0.32)),
-        obj("backpackMesh", parent="backpack", scale=(0.55, 0.7, 0.22), comps=[mesh("Box", "MatBackpack")]),
+        obj("backpackMesh", parent="backpack", scale=(0.55, 0.7, 0.22)),
         effect("flyVfx", name="Flying Sticks", parent="backpack", pos=(0, 0.4, 0), burst=20, duration=1.0,
                rate=20, speed=(3, 6), life=(0.4, 0.8), size=0.15, color=(0.9, 0.15, 0.1, 1), shape="Cone",
                radius=0.2),
-        obj("head", name="Head", parent="figure", pos=(0, 1.82, 0), scale=(0.42, 0.42, 0.42),
-            comps=[mesh("Sphere", "MatSkin")]),
+        obj("head", name="Head", parent="figure", pos=(0, 1.82, 0), scale=(0.42, 0.42, 0.42)),
         obj("armR", name="ArmR", parent="figure", pos=(0.38, 1.5, 0)),
-        obj("armRMesh", parent="armR", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14), comps=[mesh("Box", "MatPlayer")]),
+        obj("armRMesh", parent="armR", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14)),
         obj("hand", name="Hand", parent="armR", pos=(0, -0.66, 0.05)),
         obj("handStick", name="HandStick", parent="hand", active=False),
-        obj("handStickMesh", parent="handStick", scale=(0.1, 0.16, 0.1), comps=[mesh("Cylinder", "MatDynamite")]),
+        obj("handStickMesh", parent="handStick", scale=(0.1, 0.16, 0.1), comps=[model("Dynamite", kind="Cylinder")]),
         obj("armL", name="ArmL", parent="figure", pos=(-0.38, 1.5, 0)),
-        obj("armLMesh", parent="armL", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14), comps=[mesh("Box", "MatPlayer")]),
+        obj("armLMesh", parent="armL", pos=(0, -0.32, 0), scale=(0.14, 0.62, 0.14)),
         obj("legR", name="LegR", parent="figure", pos=(0.15, 0.78, 0)),
-        obj("legRMesh", parent="legR", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22),
-            comps=[mesh("Box", "MatPlayerPants")]),
+        obj("legRMesh", parent="legR", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22)),
         obj("legL", name="LegL", parent="figure", pos=(-0.15, 0.78, 0)),
-        obj("legLMesh", parent="legL", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22),
-            comps=[mesh("Box", "MatPlayerPants")]),
+        obj("legLMesh", parent="legL", pos=(0, -0.39, 0), scale=(0.2, 0.78, 0.22)),
     ]
     return player + backpack_sticks + bundles
 
@@ -260,7 +259,7 @@ def vault_objects(finish_x):
     for i, x in enumerate(WALL_X):
         walls += [
             obj(f"wall{i + 1}", name=f"Vault Wall {i + 1}", parent="finish", pos=(x, 2.25, z), scale=(0.8, 4.5, 9.0),
-                comps=[mesh("Box", "MatVaultWall"),
+                comps=[model("VaultWall", "MatVaultWall"),
                        comp("Breakable", **VAULT_WALL_DEBRIS, anchorBottom=True)]),
             obj(f"bomb{i + 1}", parent="finish", pos=(x - 0.8, 2.0, z), comps=[comp("Bomb", radius=3.5, force=18.0)]),
             obj(f"boom{i + 1}", name=f"Blast {i + 1}", parent="finish", pos=(x - 0.6, 2.0, z),
@@ -313,17 +312,17 @@ def vault_objects(finish_x):
             comps=[mesh("Box", "MatFinish")]),
         # The gate fades near the camera: the finale looks down the vault through it.
         obj("finishPostL", parent="finishLine", pos=(0, 2.5, 2.9), scale=(0.3, 2.5, 0.3),
-            comps=[mesh("Cylinder", "MatFinishPost"), comp("DistanseFader")]),
+            comps=[model("FinishPost", "MatFinishPost", "Cylinder"), comp("DistanseFader")]),
         obj("finishPostR", parent="finishLine", pos=(0, 2.5, -2.9), scale=(0.3, 2.5, 0.3),
-            comps=[mesh("Cylinder", "MatFinishPost"), comp("DistanseFader")]),
+            comps=[model("FinishPost", "MatFinishPost", "Cylinder"), comp("DistanseFader")]),
         obj("finishBanner", parent="finishLine", pos=(0, 5.1, 0), scale=(0.3, 0.8, 6.1),
-            comps=[mesh("Box", "MatFinishBanner"), comp("DistanseFader")]),
+            comps=[model("FinishBanner", "MatFinishBanner"), comp("DistanseFader")]),
         obj("finishText", parent="finishLine", pos=(-0.3, 5.1, 0),
             comps=[label("FINISH", 14, world=True), comp("DistanseFader")]),
         obj("vaultFloor", parent="finish", pos=(20, -0.1, z), scale=(44, 0.2, 12), comps=[mesh("Box", "MatVaultFloor")]),
         # Low kerbs only, so the cameras outside the vault see in.
-        obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
-        obj("vaultSideR", parent="finish", pos=(20, 0.5, z - 5.5), scale=(34, 1.0, 0.5), comps=[mesh("Box", "MatFrame")]),
+        obj("vaultSideL", parent="finish", pos=(20, 0.5, z + 5.5), scale=(34, 1.0, 0.5), comps=[model("VaultKerb")]),
+        obj("vaultSideR", parent="finish", pos=(20, 0.5, z - 5.5), scale=(34, 1.0, 0.5), comps=[model("VaultKerb")]),
         # Between the runner walking up to the first wall and the wall itself, so the camera sees both.
         obj("vaultFocus", name="Vault Focus", parent="finish", pos=(4.0, 1.5, z)),
     ] + walls + labels + wall_sticks + [
@@ -332,7 +331,7 @@ def vault_objects(finish_x):
         obj("vaultGate", name="Vault Gate", parent="finish", pos=(GATE_X, 0, z),
             comps=[comp("AnimationController", controller="VaultGate", enabled=False)]),
         obj("vaultGateDoor", name="door", parent="vaultGate", pos=(0, 2.5, 0), scale=(0.6, 5.0, 8.6),
-            comps=[mesh("Box", "MatVaultGate")]),
+            comps=[model("VaultDoor")]),
         obj("vaultGateWheel", parent="vaultGateDoor", pos=(-0.6, 0, 0), rot=(0, 0, 90), scale=(0.5, 0.1, 0.08),
             comps=[mesh("Cylinder", "MatGold")]),
         obj("gold", name="Gold", parent="finish", pos=(GATE_X + 3.5, 0.7, z), scale=(3.0, 1.4, 5.0),

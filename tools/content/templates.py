@@ -1,5 +1,5 @@
 """The object templates (content/templates/) and shared materials (content/resources/Mat*.json)."""
-from content_kit import GENERATED, comp, label, mesh, obj, solid, trigger, write_json
+from content_kit import GENERATED, comp, label, mesh, model, obj, solid, trigger, write_json
 from sounds import attach_template_sounds
 
 MATERIALS = {
@@ -18,7 +18,10 @@ MATERIALS = {
     "MatGun": ([0.1, 0.1, 0.1, 1], False),
     "MatDoor": ([0.5, 0.32, 0.18, 1], False),
     "MatFrame": ([0.35, 0.35, 0.38, 1], False),
-    "MatDoorFrame": ([0.35, 0.35, 0.38, 1], True),  # fades as the camera passes through a door
+    # The models' materials: white, so the models show their own colours. The fading one is for models that
+    # fade as the camera comes close.
+    "MatModel": ([1, 1, 1, 1], False),
+    "MatDoorFrame": ([1, 1, 1, 1], True),  # fades as the camera passes through a door
     "MatRamp": ([0.95, 0.75, 0.1, 1], False),
     "MatArrow": ([1, 1, 1, 1], False),
     "MatTurn": ([0.2, 0.55, 0.95, 1], False),
@@ -35,7 +38,7 @@ MATERIALS = {
     "MatFinish": ([1, 1, 1, 1], False),
     # The finish gate's posts and banner fade as the camera comes close: the finale camera looks through them.
     "MatFinishPost": ([1, 1, 1, 1], True),
-    "MatFinishBanner": ([0.86, 0.12, 0.1, 1], True),
+    "MatFinishBanner": ([1, 1, 1, 1], True),
     "MatCactus": ([0.25, 0.6, 0.3, 1], False),
     "MatRock": ([0.5, 0.45, 0.4, 1], False),
     "MatArch": ([0.85, 0.3, 0.6, 1], True),
@@ -109,25 +112,24 @@ def blast_layers(size=1.0, count=1.0, life=1.0, smoke_share=1.0):
     return [fireball, smoke, flash, sparks]
 
 
-def stick_model(prefix, parent, pos, scale=1.0, rot=(0, 0, 0)):
+def stick_model(prefix, parent, pos, scale=1.0, rot=(0, 0, 0), drawn=True):
     """One red stick with its fuse: a cylinder of height 0.7 standing on pos."""
     s = scale
     return [
         obj(prefix, parent=parent, pos=pos, rot=rot, scale=(0.22 * s, 0.35 * s, 0.22 * s),
-            comps=[mesh("Cylinder", "MatDynamite")]),
+            comps=[model("Dynamite", kind="Cylinder")] if drawn else None),
         obj(prefix + "Fuse", parent=prefix, pos=(0, 1.15, 0), scale=(0.2, 0.35, 0.2),
-            comps=[mesh("Cylinder", "MatFuse")]),
+            comps=[mesh("Cylinder", "MatFuse")] if drawn else None),
     ]
 
 
 def bundle_model(prefix, parent, pos, scale=1.0):
-    """Five sticks strapped together."""
-    out = [obj(prefix, parent=parent, pos=pos, scale=(scale, scale, scale))]
+    """Five sticks strapped together: one model on the bundle's object; its sticks and band stay as places."""
+    out = [obj(prefix, parent=parent, pos=pos, scale=(scale, scale, scale), comps=[model("DynamiteBundle")])]
     offsets = [(0, 0), (0.24, 0), (-0.24, 0), (0.12, 0.2), (-0.12, 0.2)]
     for i, (x, z) in enumerate(offsets):
-        out += stick_model(f"{prefix}S{i}", prefix, (x, 0.35, z))
-    out.append(obj(prefix + "Band", parent=prefix, pos=(0, 0.4, 0.07), scale=(0.75, 0.1, 0.5),
-                   comps=[mesh("Box", "MatBand")]))
+        out += stick_model(f"{prefix}S{i}", prefix, (x, 0.35, z), drawn=False)
+    out.append(obj(prefix + "Band", parent=prefix, pos=(0, 0.4, 0.07), scale=(0.75, 0.1, 0.5)))
     return out
 
 
@@ -176,18 +178,22 @@ GATES = {
 
 
 def tpl_gate(operation, down, top, panel):
-    # Half the track wide: two gates side by side leave the choice to the player.
+    # Half the track wide: two gates side by side leave the choice to the player. The frame is one model,
+    # green and round for the good gates, red, black and spiked for the bad ones; the posts and the bar
+    # stay as the places it shows.
+    frame = "GateGood" if panel == "MatGoodPanel" else "GateBad"
     return [
         obj("root", comps=[
             trigger((0.6, 3.0, 2.0), (0, 1.5, 0)),
             comp("GateOperation", typeOperation=operation, amountDown=down, amountTop=top,
                  pickUpDynomite="#dynamite"),
             comp("GateSign", gateOperation="#root/GateOperation", signText="#sign/TextLabel"),
+            model(frame),
         ]),
         obj("panel", parent="root", pos=(0, 1.5, 0), scale=(0.08, 2.6, 1.9), comps=[mesh("Box", panel)]),
-        obj("postL", parent="root", pos=(0, 1.5, 1.0), scale=(0.15, 1.5, 0.15), comps=[mesh("Cylinder", "MatPost")]),
-        obj("postR", parent="root", pos=(0, 1.5, -1.0), scale=(0.15, 1.5, 0.15), comps=[mesh("Cylinder", "MatPost")]),
-        obj("top", parent="root", pos=(0, 3.0, 0), scale=(0.18, 0.18, 2.2), comps=[mesh("Box", "MatPost")]),
+        obj("postL", parent="root", pos=(0, 1.5, 1.0), scale=(0.15, 1.5, 0.15)),
+        obj("postR", parent="root", pos=(0, 1.5, -1.0), scale=(0.15, 1.5, 0.15)),
+        obj("top", parent="root", pos=(0, 3.0, 0), scale=(0.18, 0.18, 2.2)),
         obj("sign", parent="root", pos=(-0.15, 1.9, 0),
             comps=[label("", 12, (1, 1, 1, 1), "Center", world=True)]),
     ] + bundle_model("dynamite", "root", (0, 3.15, 0), 0.8)
@@ -200,7 +206,7 @@ def tpl_trap():
             comp("ClaymorTrap", bangVFX="@MineExplosion", mineModel="#model", trigerCollider="#root/BoxVolume"),
         ]),
         obj("model", parent="root"),
-        obj("body", parent="model", pos=(0, 0.08, 0), scale=(0.8, 0.08, 0.8), comps=[mesh("Cylinder", "MatMine")]),
+        obj("body", parent="model", pos=(0, 0.08, 0), scale=(0.8, 0.08, 0.8), comps=[model("Mine", kind="Cylinder")]),
         obj("light", parent="model", pos=(0, 0.2, 0), scale=(0.2, 0.2, 0.2),
             comps=[mesh("Sphere", "MatMineLight"),
                    comp("SinScale3D", m_FromScale=[0.15, 0.15, 0.15], m_ToScale=[0.25, 0.25, 0.25],
@@ -228,16 +234,17 @@ def tpl_police_man():
             comp("TriggerToShoot", mashRoot="#model", animPersonage="#root/AnimationController"),
         ]),
         obj("model", parent="root"),
-        obj("figure", parent="model"),
-        obj("legs", parent="figure", pos=(0, 0.45, 0), scale=(0.5, 0.9, 0.3), comps=[mesh("Box", "MatGun")]),
-        obj("torso", parent="figure", pos=(0, 1.25, 0), scale=(0.6, 0.7, 0.35), comps=[mesh("Box", "MatGuard")]),
-        obj("head", parent="figure", pos=(0, 1.8, 0), scale=(0.38, 0.38, 0.38), comps=[mesh("Sphere", "MatSkin")]),
-        obj("cap", parent="figure", pos=(0, 2.0, 0.05), scale=(0.42, 0.12, 0.5), comps=[mesh("Box", "MatGuard")]),
+        # The body is one model; the arms swing on their own objects, so each has its own.
+        obj("figure", parent="model", comps=[model("Guard")]),
+        obj("legs", parent="figure", pos=(0, 0.45, 0), scale=(0.5, 0.9, 0.3)),
+        obj("torso", parent="figure", pos=(0, 1.25, 0), scale=(0.6, 0.7, 0.35)),
+        obj("head", parent="figure", pos=(0, 1.8, 0), scale=(0.38, 0.38, 0.38)),
+        obj("cap", parent="figure", pos=(0, 2.0, 0.05), scale=(0.42, 0.12, 0.5)),
         obj("armL", parent="figure", pos=(0.38, 1.5, 0)),
-        obj("armLMesh", parent="armL", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[mesh("Box", "MatGuard")]),
+        obj("armLMesh", parent="armL", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[model("GuardArm")]),
         obj("armR", parent="figure", pos=(-0.38, 1.5, 0)),
-        obj("armRMesh", parent="armR", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[mesh("Box", "MatGuard")]),
-        obj("gun", parent="armR", pos=(0, -0.62, 0.12), scale=(0.1, 0.12, 0.35), comps=[mesh("Box", "MatGun")]),
+        obj("armRMesh", parent="armR", pos=(0, -0.3, 0), scale=(0.15, 0.6, 0.15), comps=[model("GuardArm")]),
+        obj("gun", parent="armR", pos=(0, -0.62, 0.12), scale=(0.1, 0.12, 0.35), comps=[model("Gun")]),
         obj("barrelEnd", parent="armR", pos=(0, -0.64, 0.35)),
         effect("muzzle", parent="barrelEnd", burst=12, duration=0.15, speed=(1, 3), life=(0.05, 0.15), size=0.15,
                color=(1, 0.9, 0.4, 1), shape="Cone", radius=0.05),
@@ -279,14 +286,15 @@ def tpl_obstacle():
     # the running camera and fade as it passes: by the time either is between the camera and the runner it
     # is within the fader's clear distance, so neither hides the runner.
     def frame(id, pos, scale):
-        return obj(id, parent="root", pos=pos, scale=scale, comps=[mesh("Box", "MatDoorFrame"), comp("DistanseFader")])
+        return obj(id, parent="root", pos=pos, scale=scale,
+                   comps=[model("DoorLintel" if id == "lintel" else "DoorPost", "MatDoorFrame"), comp("DistanseFader")])
     return [
         # The frame and the sign go with the door: nothing of it is left for the running camera to pass through.
         obj("root", comps=[comp("ImpulseSource", amplitude=0.4, rotationAmplitude=2.5, duration=0.5, frequency=12),
                            comp("DoorFrame", doorBox="#door/BoxVolume",
                                 parts=["#postL", "#postR", "#lintel", "#sign"])]),
         obj("door", parent="root", pos=(0, 2.0, 0), scale=(0.5, 4.0, 5.2), comps=[
-            mesh("Box", "MatDoor"),
+            model("Door", "MatDoor"),
             trigger((1, 1, 1)),
             comp("Breakable", **DOOR_DEBRIS, anchorBottom=False),
             comp("DectructibleObstacle", dorColideBox="#door/BoxVolume", dorTrigColideBox="#throwZone/BoxVolume",
@@ -309,11 +317,11 @@ def tpl_ramp():
     objs = [
         obj("root", tag="Ramp", comps=[trigger((6.0, 1.0, 5.2), (0, 0.5, 0))]),
         obj("slab", parent="root", pos=(0, 0.16, 0), rot=(0, 0, 2.5), scale=(6.1, 0.12, 5.0),
-            comps=[mesh("Box", "MatRamp")]),
+            comps=[model("RampDeck")]),
         obj("railL", parent="root", pos=(0, 0.55, 2.55), rot=(0, 0, 2.5), scale=(6.1, 0.5, 0.15),
-            comps=[mesh("Box", "MatRamp")]),
+            comps=[model("RampRail")]),
         obj("railR", parent="root", pos=(0, 0.55, -2.55), rot=(0, 0, 2.5), scale=(6.1, 0.5, 0.15),
-            comps=[mesh("Box", "MatRamp")]),
+            comps=[model("RampRail")]),
     ]
     for i in range(3):
         lift = 0.25 + 0.087 * i  # on the slab's slope
@@ -355,7 +363,7 @@ def tpl_rope():
             comp("AnimationController", controller="RopeSlide", enabled=False),
         ]),
         obj("bar", parent="handle", pos=(0, 2.6, 0), rot=(90, 0, 0), scale=(0.12, 2.6, 0.12),
-            comps=[mesh("Cylinder", "MatRope")]),
+            comps=[model("RopeBar", kind="Cylinder")]),
         obj("ropeEnd", tag="RopeEnd", parent="root", pos=(ROPE_LENGTH - 2.5, 1.5, 0),
             comps=[trigger((3.0, 3.0, 5.2))]),
         obj("cableL", parent="root", pos=(ROPE_LENGTH / 2, 3.4, 2.4), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
@@ -368,20 +376,20 @@ def tpl_rope():
         obj("cableC", parent="root", pos=(ROPE_LENGTH / 2, 3.1, 0), scale=(ROPE_LENGTH + 1, 0.1, 0.1),
             comps=[mesh("Box", "MatRope")]),
         obj("beam0", parent="root", pos=(-0.5, ROPE_FRAME_TOP, 0), scale=(0.2, 0.2, 5.4),
-            comps=[mesh("Box", "MatRope")]),
+            comps=[model("RopeBeam")]),
         obj("beam1", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP, 0), scale=(0.2, 0.2, 5.4),
-            comps=[mesh("Box", "MatRope")]),
+            comps=[model("RopeBeam")]),
         obj("hanger", parent="handle", pos=(0, 2.85, 0), scale=(0.08, 0.5, 0.08), comps=[mesh("Box", "MatRope")]),
         obj("pole0", parent="root", pos=(-0.5, ROPE_FRAME_TOP / 2, 2.6), scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
-            comps=[mesh("Cylinder", "MatRope")]),
+            comps=[model("RopePole", kind="Cylinder")]),
         obj("pole1", parent="root", pos=(-0.5, ROPE_FRAME_TOP / 2, -2.6), scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
-            comps=[mesh("Cylinder", "MatRope")]),
+            comps=[model("RopePole", kind="Cylinder")]),
         obj("pole2", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP / 2, 2.6),
             scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
-            comps=[mesh("Cylinder", "MatRope")]),
+            comps=[model("RopePole", kind="Cylinder")]),
         obj("pole3", parent="root", pos=(ROPE_LENGTH + 0.5, ROPE_FRAME_TOP / 2, -2.6),
             scale=(0.25, ROPE_FRAME_TOP / 2, 0.25),
-            comps=[mesh("Cylinder", "MatRope")]),
+            comps=[model("RopePole", kind="Cylinder")]),
         obj("water", parent="root", pos=(ROPE_LENGTH / 2, -0.6, 0), scale=(ROPE_LENGTH - 3, 0.1, 5.0),
             comps=[mesh("Box", "MatWater")]),
     ]
@@ -418,8 +426,8 @@ def tpl_ground_tile():
     return [
         obj("root"),
         obj("top", parent="root", pos=(0, -0.1, 0), scale=(5.0, 0.2, 5.0), comps=[mesh("Box", "MatGround")]),
-        obj("edgeL", parent="root", pos=(0, -0.05, 2.65), scale=(5.0, 0.3, 0.3), comps=[mesh("Box", "MatGroundEdge")]),
-        obj("edgeR", parent="root", pos=(0, -0.05, -2.65), scale=(5.0, 0.3, 0.3), comps=[mesh("Box", "MatGroundEdge")]),
+        obj("edgeL", parent="root", pos=(0, -0.05, 2.65), scale=(5.0, 0.3, 0.3), comps=[model("TrackEdge")]),
+        obj("edgeR", parent="root", pos=(0, -0.05, -2.65), scale=(5.0, 0.3, 0.3), comps=[model("TrackEdge")]),
     ]
 
 
@@ -428,10 +436,10 @@ def tpl_cactus():
         # The random heading comes first, so the sway starts from it.
         obj("root", comps=[comp("StartRotation3D", m_Axis=[0, 1, 0], m_RotationFrom=0, m_RotationTo=360),
                            comp("AnimationController", controller="PropSway"),
-                           comp("RandomeAnimValua", anim="#root/AnimationController")]),
-        obj("trunk", parent="root", pos=(0, 1.2, 0), scale=(0.45, 1.2, 0.45), comps=[mesh("Capsule", "MatCactus")]),
-        obj("armA", parent="root", pos=(0.45, 1.4, 0), scale=(0.25, 0.5, 0.25), comps=[mesh("Capsule", "MatCactus")]),
-        obj("armB", parent="root", pos=(-0.4, 1.8, 0), scale=(0.22, 0.4, 0.22), comps=[mesh("Capsule", "MatCactus")]),
+                           comp("RandomeAnimValua", anim="#root/AnimationController"), model("Cactus")]),
+        obj("trunk", parent="root", pos=(0, 1.2, 0), scale=(0.45, 1.2, 0.45)),
+        obj("armA", parent="root", pos=(0.45, 1.4, 0), scale=(0.25, 0.5, 0.25)),
+        obj("armB", parent="root", pos=(-0.4, 1.8, 0), scale=(0.22, 0.4, 0.22)),
     ]
 
 
@@ -439,7 +447,7 @@ def tpl_rock():
     return [
         obj("root", comps=[comp("StartRotation3D", m_Axis=[0, 1, 0], m_RotationFrom=0, m_RotationTo=360)]),
         obj("stone", parent="root", pos=(0, 0.4, 0), scale=(1.4, 0.9, 1.1),
-            comps=[mesh("Sphere", "MatRock"), comp("DynamicOclusion", oludeDistanse=60, meshRender="#stone/MeshRenderer")]),
+            comps=[model("Rock", kind="Sphere"), comp("DynamicOclusion", oludeDistanse=60, meshRender="#stone/MeshRenderer")]),
     ]
 
 
