@@ -87,7 +87,7 @@ private:
     void Walk(const SceneObject& object, const Pose& parent);
     void AddMesh(const MeshRenderer& renderer, const Pose& pose);
 
-    double m_Now = 0.0; // game time of the frame, for debris shrinking away
+    double m_Now = 0.0;               // game time of the frame, for debris shrinking away
     ModelLibrary* m_Models = nullptr; // the world's, for renderers that name a model
     Vector3 m_ViewPosition;
     Vector3 m_ViewForward = Vector3::Forward();
