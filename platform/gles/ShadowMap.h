@@ -37,7 +37,7 @@ struct ShadowFrame
 class ShadowMap
 {
 public:
-    static constexpr int kSize = 2048; // texels on a side
+    static constexpr int kSize = 1024; // texels on a side
     static constexpr float kCasterReach =
         30; // world units towards the light beyond the view a caster may stand
 
