@@ -273,12 +273,13 @@ void GlesDrawer::Gather(World& world, const Camera* camera)
     m_Steps.clear();
     m_OpenRun = SpriteRun{0, false, 0, 0};
     m_StepRuns = 0;
+    m_ShadowFirst = m_ShadowEnd = 0;
     ChooseLight(camera);
     if (camera)
     {
         m_ViewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
         GatherOpaque();
-        GatherShadowCasters();
+        GatherShadowCasters(*camera);
         GatherBlended(*camera);
         GatherWorldCanvases();
     }

@@ -193,7 +193,7 @@ private:
     };
     void BuildShadows();
     void ChooseLight(const Camera* camera);
-    void GatherShadowCasters();
+    void GatherShadowCasters(const Camera& camera);
     void DrawShadowPass();
     void SetLightUniforms();
 

@@ -118,13 +118,11 @@ void GlesDrawer::ChooseLight(const Camera* camera)
                          1.0f / atmosphere->FogLength()};
 }
 
-void GlesDrawer::GatherShadowCasters()
+void GlesDrawer::GatherShadowCasters(const Camera& camera)
 {
-    m_ShadowFirst = m_ShadowEnd = 0;
-    const Camera* camera = Camera::Main(m_Engine.GetWorld());
-    if (!m_Shadow.IsReady() || !(m_Light.shadowStrength > 0.0f) || !camera)
+    if (!m_Shadow.IsReady() || !(m_Light.shadowStrength > 0.0f))
         return;
-    m_ShadowFrame = ShadowMap::Fit(*camera, m_Light.toLight, m_Light.shadowDistance, m_Shadow.Size());
+    m_ShadowFrame = ShadowMap::Fit(camera, m_Light.toLight, m_Light.shadowDistance, m_Shadow.Size());
     // Only what can throw a shadow into the box; grouped by mesh (the pass culls no faces, so a mirrored
     // instance draws with the rest), one instanced draw per mesh.
     m_Casters.clear();
