@@ -188,8 +188,8 @@ private:
     struct LightUniforms
     {
         GLint toLight = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowStrength = -1,
-              shadowMap = -1, shadowTexel = -1, shadowMatrix = -1, shadowNormalOffset = -1,
-              cameraPosition = -1, fogColor = -1, fog = -1;
+              shadowMap = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPosition = -1, fogColor = -1,
+              fog = -1;
     };
     void BuildShadows();
     void ChooseLight(const Camera* camera);

@@ -53,7 +53,6 @@ void GlesDrawer::BuildShadows()
                                 m_MeshProgram.Uniform(m_Gl, "u_GroundAmbient"),
                                 m_MeshProgram.Uniform(m_Gl, "u_ShadowStrength"),
                                 m_MeshProgram.Uniform(m_Gl, "u_ShadowMap"),
-                                m_MeshProgram.Uniform(m_Gl, "u_ShadowTexel"),
                                 m_MeshProgram.Uniform(m_Gl, "u_ShadowMatrix"),
                                 m_MeshProgram.Uniform(m_Gl, "u_ShadowNormalOffset"),
                                 m_MeshProgram.Uniform(m_Gl, "u_CameraPosition"),
@@ -192,8 +191,6 @@ void GlesDrawer::SetLightUniforms()
     m_Gl.uniform1f(u.shadowStrength, shadowed ? l.shadowStrength : 0.0f);
     if (!shadowed)
         return;
-    const float texel = 1.0f / static_cast<float>(m_Shadow.Size());
-    m_Gl.uniform2f(u.shadowTexel, texel, texel);
     m_Gl.uniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, m_ShadowFrame.lookup.m.data());
     m_Gl.uniform1f(u.shadowNormalOffset, m_ShadowFrame.texel * kNormalOffsetTexels);
     m_Gl.activeTexture(GL_TEXTURE0 + kShadowUnit);

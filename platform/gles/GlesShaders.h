@@ -62,27 +62,24 @@ uniform vec3 u_SkyAmbient;   // sky colour times the ambient share
 uniform vec3 u_GroundAmbient;
 uniform float u_ShadowStrength; // 0: no shadow map to read
 uniform sampler2DShadow u_ShadowMap;
-uniform vec2 u_ShadowTexel;  // one texel of the shadow map, in texture coordinates
 uniform vec3 u_CameraPosition;
 uniform vec3 u_FogColor;
 uniform vec2 u_Fog;          // where fog starts, and 1 / the distance over which it closes in
 out vec4 o_Color;
 
-// The share of sunlight a point gets: four bilinear comparisons around it, so shadow edges are soft.
+// The share of sunlight a point gets: one comparison that the sampler's linear filter makes of the four
+// texels around it, so shadow edges are soft across a texel; one read, as a phone's GPU can afford it on
+// every pixel of its screen.
 float Sunlit()
 {
     if (u_ShadowStrength <= 0.0 || any(lessThan(v_ShadowCoord, vec3(0.0))) ||
         any(greaterThan(v_ShadowCoord, vec3(1.0))))
         return 1.0;
-    vec2 d = u_ShadowTexel * 0.75;
-    float lit = texture(u_ShadowMap, vec3(v_ShadowCoord.xy + vec2(-d.x, -d.y), v_ShadowCoord.z)) +
-                texture(u_ShadowMap, vec3(v_ShadowCoord.xy + vec2(d.x, -d.y), v_ShadowCoord.z)) +
-                texture(u_ShadowMap, vec3(v_ShadowCoord.xy + vec2(-d.x, d.y), v_ShadowCoord.z)) +
-                texture(u_ShadowMap, vec3(v_ShadowCoord.xy + vec2(d.x, d.y), v_ShadowCoord.z));
+    float lit = texture(u_ShadowMap, v_ShadowCoord);
     // Fades out towards the map's edge, so its end is no line across the ground.
     vec2 edge = min(v_ShadowCoord.xy, 1.0 - v_ShadowCoord.xy);
     float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
-    return 1.0 - u_ShadowStrength * fade * (1.0 - lit * 0.25);
+    return 1.0 - u_ShadowStrength * fade * (1.0 - lit);
 }
 
 void main()
