@@ -74,8 +74,20 @@ struct GlesApi
     PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer = nullptr;
     PFNGLVIEWPORTPROC viewport = nullptr;
 
+    // The shadow map's: a depth texture drawn through a framebuffer of its own.
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLPOLYGONOFFSETPROC polygonOffset = nullptr;
+    PFNGLUNIFORM2FPROC uniform2f = nullptr;
+
     // Fills every entry through `loader`; false, naming the first function that could not be found, when
     // the context lacks one (or there is no current context at all).
     bool Load(GlProcLoader loader, std::string& error);
+
+private:
+    bool LoadShadowMap(GlProcLoader loader, std::string& error);
 };
 } // namespace platform

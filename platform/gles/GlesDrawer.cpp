@@ -94,8 +94,6 @@ bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fo
         return false;
     }
     m_MeshViewProjection = m_MeshProgram.Uniform(m_Gl, "u_ViewProjection");
-    m_MeshToLight = m_MeshProgram.Uniform(m_Gl, "u_ToLight");
-    m_MeshAmbient = m_MeshProgram.Uniform(m_Gl, "u_Ambient");
     m_SpriteTransform = m_SpriteProgram.Uniform(m_Gl, "u_Transform");
     m_SpriteAtlas = m_SpriteProgram.Uniform(m_Gl, "u_Atlas");
     m_SpritePicture = m_SpriteProgram.Uniform(m_Gl, "u_Picture");
@@ -105,6 +103,7 @@ bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fo
         Release();
         return false;
     }
+    BuildShadows();
     BuildStreams();
     UploadAtlas();
     if (GLenum problem = m_Gl.getError(); problem != GL_NO_ERROR)
@@ -293,6 +292,8 @@ void GlesDrawer::Release()
     m_AtlasTexture = 0;
     m_MeshProgram.Release(m_Gl);
     m_SpriteProgram.Release(m_Gl);
+    m_ShadowProgram.Release(m_Gl);
+    m_Shadow.Release(m_Gl);
 }
 
 // ---- A frame
@@ -312,7 +313,8 @@ void GlesDrawer::Draw(World& world)
     m_List.Collect(world, camera);
     Gather(world, camera);
     Upload();
-    BeginFrame(camera);
+    DrawShadowPass();
+    BeginFrame();
     DrawSteps();
     m_Stats.opaqueMeshes = static_cast<int>(m_List.Opaque().size());
     m_Stats.transparentMeshes = static_cast<int>(m_List.Transparent().size());
@@ -331,10 +333,13 @@ void GlesDrawer::Gather(World& world, const Camera* camera)
     m_Steps.clear();
     m_OpenRun = SpriteRun{0, false, 0, 0};
     m_StepRuns = 0;
+    m_ShadowFirst = m_ShadowEnd = 0;
+    ChooseLight(camera);
     if (camera)
     {
         m_ViewProjection = camera->ProjectionMatrix() * ShakenView(world, *camera);
         GatherOpaque();
+        GatherShadowCasters(*camera);
         GatherBlended(*camera);
         GatherWorldCanvases();
     }
@@ -512,9 +517,9 @@ void GlesDrawer::Upload()
     m_SpriteRing.Upload(m_Gl, m_Sprites.data(), m_Sprites.size() * sizeof(SpriteVertex));
 }
 
-void GlesDrawer::BeginFrame(const Camera* camera)
+void GlesDrawer::BeginFrame()
 {
-    const Color background = camera ? camera->BackgroundColor() : Color::Black();
+    const Color background = m_Light.clear;
     m_Gl.viewport(0, 0, m_Viewport.x, m_Viewport.y);
     m_Gl.depthMask(GL_TRUE);
     m_Gl.clearColor(background.r, background.g, background.b, 1.0f);
@@ -573,9 +578,7 @@ void GlesDrawer::UseMeshProgram()
     if (m_MeshUniformsSet)
         return; // a program keeps its uniforms
     m_Gl.uniformMatrix4fv(m_MeshViewProjection, 1, GL_FALSE, m_ViewProjection.m.data());
-    const Vector3 toLight = Normalised(kToLight, Vector3::Up());
-    m_Gl.uniform3f(m_MeshToLight, toLight.x, toLight.y, toLight.z);
-    m_Gl.uniform1f(m_MeshAmbient, kAmbient);
+    SetLightUniforms();
     m_MeshUniformsSet = true;
 }
 

@@ -2,14 +2,18 @@
 // then the UI canvas on top. It reads the scene only; it knows no game rule.
 //
 // Each frame, in this order:
-// 1. clear to the main camera's background colour (black without a camera);
-// 2. opaque mesh renderers, one instanced draw per primitive mesh, lit by one directional light;
-// 3. blended, back to front: transparent mesh renderers (their material alpha shows: distance fades),
+// 1. the shadow pass: the opaque meshes near the view, one instanced draw per mesh, into the shadow map
+//    (ShadowMap.h) as the sun sees them;
+// 2. clear to the sky: the main camera's Atmosphere (Atmosphere.h) gives it, else its background colour
+//    (black without a camera);
+// 3. opaque mesh renderers, one instanced draw per primitive mesh, lit by the sky and ground and by the sun,
+//    shadowed where the shadow map says, fading into the sky with distance;
+// 4. blended, back to front: transparent mesh renderers (their material alpha shows: distance fades),
 //    particles as camera-facing sprites (the effect's picture, or a soft disc), one effect at a time,
 //    alpha-blended or added as light as the effect says, and world-space labels turned to face the
 //    camera; depth-tested against the opaque meshes, hiding nothing themselves;
-// 4. the items of world-space canvases, in the UI's draw order;
-// 5. screen canvases' images and labels in the UI's draw order, over everything.
+// 5. the items of world-space canvases, in the UI's draw order;
+// 6. screen canvases' images and labels in the UI's draw order, over everything.
 // Fracture pieces are box mesh renderers and are drawn with the rest.
 //
 // A frame goes in two halves. First it gathers: every pass adds its mesh instances and its quads (particles,
@@ -31,6 +35,7 @@
 #include "platform/gles/PixelImage.h"
 #include "platform/gles/SceneDrawList.h"
 #include "platform/gles/ShaderProgram.h"
+#include "platform/gles/ShadowMap.h"
 #include "platform/gles/UiPictures.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Vector2Int.h"
@@ -50,8 +55,9 @@ struct DrawStats
     int particles = 0;
     int glyphs = 0;
     int uiItems = 0;
-    int drawCalls = 0;
-    int triangles = 0; // of every mesh drawn (instances counted one by one)
+    int shadowCasters = 0; // instances drawn into the shadow map
+    int drawCalls = 0;     // the shadow pass's too
+    int triangles = 0;     // of every mesh drawn (instances counted one by one)
 };
 
 class GlesDrawer final : public EngineSystem
@@ -74,6 +80,9 @@ public:
     int PicturesLoaded() const { return m_Pictures.Loaded(); }
     // "OpenGL ES 3.2 Mesa ..." and the renderer's name, once initialised.
     const std::string& ContextDescription() const { return m_Description; }
+    // Whether the sun casts shadows here: false where the GL could not make the shadow map (the scene is
+    // drawn lit, without them) or before Initialise.
+    bool HasShadows() const { return m_Shadow.IsReady(); }
 
     // The size of the drawable in pixels: where the frame goes. The UI is laid out for the screen the
     // front-end reported to Input; the drawer scales it to the drawable when the two differ.
@@ -92,10 +101,10 @@ public:
     // Waits until the GL has finished every call so far (for timing).
     void Finish() const;
 
-    // Towards the light, in world space: from above, a little from the left and from the camera's side.
+    // Without an Atmosphere: towards the light, in world space (from above, a little from the left and from
+    // the camera's side), and the share of a surface's colour it shows facing away from the light.
     static constexpr Vector3 kToLight{-0.35f, 0.8f, -0.5f};
-    static constexpr float kAmbient =
-        0.45f; // share of a surface's colour it shows facing away from the light
+    static constexpr float kAmbient = 0.45f;
 
 private:
     struct GpuMesh
@@ -168,12 +177,34 @@ private:
 
     // Drawing.
     void Upload();
-    void BeginFrame(const Camera* camera);
+    void BeginFrame();
     void DrawSteps();
     void UseMeshProgram();
     void DrawMeshes(const DrawStep& step);
     void DrawBatch(const MeshBatch& batch, GLuint& boundArray);
     void DrawSprites(const DrawStep& step, const Matrix4x4& transform);
+
+    // The light (GlesDrawerLight.cpp): this frame's sun, sky and fog, and its shadow pass.
+    struct FrameLight
+    {
+        Vector3 toLight;
+        Color clear;
+        Vector3 lightColor, skyAmbient, groundAmbient, fogColor;
+        float shadowStrength = 0.0f;
+        float shadowDistance = 0.0f;
+        float fogStart = 0.0f, fogScale = 0.0f; // scale: 1 / the fog's length; 0 for no fog
+    };
+    struct LightUniforms
+    {
+        GLint toLight = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowStrength = -1,
+              shadowMap = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPosition = -1, fogColor = -1,
+              fog = -1;
+    };
+    void BuildShadows();
+    void ChooseLight(const Camera* camera);
+    void GatherShadowCasters(const Camera& camera);
+    void DrawShadowPass();
+    void SetLightUniforms();
 
     void AddQuad(const Vector3 (&corners)[4], const AtlasRegion& uv, Color color);
     // Quads from here on sample `texture` (0: the atlas), as a picture or as coverage, blended by alpha or
@@ -204,8 +235,16 @@ private:
 
     ShaderProgram m_MeshProgram;
     GLint m_MeshViewProjection = -1;
-    GLint m_MeshToLight = -1;
-    GLint m_MeshAmbient = -1;
+    LightUniforms m_MeshLight;
+    ShaderProgram m_ShadowProgram;
+    GLint m_ShadowViewProjection = -1;
+    ShadowMap m_Shadow;
+    FrameLight m_Light;
+    ShadowFrame m_ShadowFrame;
+    Vector3 m_CameraPosition;
+    size_t m_ShadowFirst = 0, m_ShadowEnd = 0; // this frame's shadow pass: a range of m_Batches
+    std::vector<MeshDraw> m_Casters;           // this frame's, grouped by mesh
+    std::array<float, 6> m_MeshRadius{};       // by PrimitiveKind: from its origin to its farthest vertex
     ShaderProgram m_SpriteProgram;
     GLint m_SpriteTransform = -1;
     GLint m_SpriteAtlas = -1;

@@ -3,6 +3,6 @@
 
 namespace platform
 {
-// "MeshRenderer" (component) and "Material" (resource). Safe to call more than once.
+// "MeshRenderer" and "Atmosphere" (components) and "Material" (resource). Safe to call more than once.
 void RegisterRenderTypes();
 } // namespace platform

@@ -193,6 +193,13 @@ inline const std::vector<Entry>& Entries()
         Wrap<&GlesApi::vertexAttribDivisor>("glVertexAttribDivisor"),
         Wrap<&GlesApi::vertexAttribPointer>("glVertexAttribPointer"),
         Wrap<&GlesApi::viewport>("glViewport"),
+        Wrap<&GlesApi::bindFramebuffer>("glBindFramebuffer"),
+        Wrap<&GlesApi::checkFramebufferStatus>("glCheckFramebufferStatus"),
+        Wrap<&GlesApi::deleteFramebuffers>("glDeleteFramebuffers"),
+        Wrap<&GlesApi::framebufferTexture2D>("glFramebufferTexture2D"),
+        Wrap<&GlesApi::genFramebuffers>("glGenFramebuffers"),
+        Wrap<&GlesApi::polygonOffset>("glPolygonOffset"),
+        Wrap<&GlesApi::uniform2f>("glUniform2f"),
     };
     return entries;
 }

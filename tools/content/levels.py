@@ -39,17 +39,41 @@ def flow_objects():
     ]
 
 
-SKIES = [[0.55, 0.78, 0.95, 1], [0.95, 0.72, 0.5, 1], [0.5, 0.8, 0.78, 1], [0.45, 0.38, 0.6, 1]]
+# One mood a level: the sky (the clear colour, the ambient from above and what fog fades into), the ground's
+# ambient from below, the sun's colour and where it stands, its shadows and how far one sees. The gates' and
+# hazards' colours stay readable in each: the ambient never falls below a third of a colour, the sun adds
+# the rest.
+PALETTES = [
+    # Morning desert: a low sun behind the runner's shoulder, long soft shadows, clear pale sky.
+    dict(skyColor=[0.62, 0.80, 0.95], groundColor=[0.62, 0.50, 0.36], ambient=0.6, lightColor=[1.0, 0.92, 0.78],
+         lightIntensity=0.6, lightElevation=32, lightHeading=-140, shadowStrength=0.55, shadowDistance=40,
+         fogStart=45, fogLength=70),
+    # Noon canyon: the sun high overhead, short hard shadows, a hot hazy sky.
+    dict(skyColor=[0.97, 0.80, 0.60], groundColor=[0.70, 0.44, 0.30], ambient=0.5, lightColor=[1.0, 0.98, 0.92],
+         lightIntensity=0.68, lightElevation=68, lightHeading=-160, shadowStrength=0.6, shadowDistance=40,
+         fogStart=50, fogLength=70),
+    # Dusk: an orange sun low on the left, purple shade, the track's end lost in the evening haze.
+    dict(skyColor=[0.92, 0.60, 0.50], groundColor=[0.42, 0.30, 0.40], ambient=0.6, lightColor=[1.0, 0.70, 0.48],
+         lightIntensity=0.62, lightElevation=22, lightHeading=-115, shadowStrength=0.5, shadowDistance=40,
+         fogStart=35, fogLength=60),
+    # Night vault: cold moonlight over a deep blue sky; the ambient lifts the shade so colours still read.
+    dict(skyColor=[0.21, 0.25, 0.44], groundColor=[0.26, 0.22, 0.30], ambient=1.6, lightColor=[0.72, 0.80, 1.0],
+         lightIntensity=0.55, lightElevation=55, lightHeading=150, shadowStrength=0.5, shadowDistance=40,
+         fogStart=30, fogLength=55),
+]
 
 
 def camera_objects(index):
+    palette = PALETTES[index]
     return [
         obj("mainCamera", name="Main Camera", tag="MainCamera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
-            comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300, backgroundColor=SKIES[index]),
+            comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=300,
+                 backgroundColor=palette["skyColor"] + [1]),
             comp("CameraBrain", defaultBlend=0.8),
             # The finale's blasts shake the picture (not the camera), harder the higher the tier.
             comp("ImpulseSource", amplitude=0.25, rotationAmplitude=1.6, duration=0.55, frequency=14,
                  pictureOnly=True),
+            comp("Atmosphere", **palette),
         ]),
         # Below the vault camera's 10, so that the finish hands the view over.
         obj("playerCam", name="Running Camera", pos=(-6.5, 5.5, 0), rot=(28, 90, 0), comps=[
