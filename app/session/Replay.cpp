@@ -3,6 +3,7 @@
 
 #include "platform/analytics/Sha256.h"
 #include "platform/log/Excerpt.h"
+#include "platform/storage/DurableFile.h"
 #include "platform/storage/Settings.h"
 
 #include <fmt/core.h>
@@ -25,17 +26,6 @@ namespace
 using platform::Quote;
 
 constexpr int kFormat = 1;
-
-bool ReadBytes(const std::filesystem::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    bytes = buffer.str();
-    return !in.bad();
-}
 
 std::vector<std::string> Words(std::string_view line)
 {
@@ -265,7 +255,7 @@ std::optional<InputFile> LoadInputFile(const std::filesystem::path& file, std::v
         return std::nullopt;
     }
     std::string text;
-    if (!ReadBytes(file, text))
+    if (platform::ReadWholeFile(file, text) != 0)
     {
         problems.push_back(file.generic_string() + ": cannot be opened");
         return std::nullopt;

@@ -4,10 +4,9 @@
 #include "app/session/ProgramVersion.h"
 
 #include "platform/analytics/Sha256.h"
+#include "platform/storage/DurableFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -16,17 +15,6 @@ namespace fusebolt_sim
 namespace
 {
 constexpr std::size_t kVersionDigits = 16;
-
-bool ReadBytes(const std::filesystem::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    bytes = buffer.str();
-    return !in.bad();
-}
 } // namespace
 
 std::string ProgramVersion()
@@ -38,10 +26,10 @@ std::string ContentVersion(const std::filesystem::path& contentRoot, std::string
 {
     std::error_code ec;
     const std::filesystem::path pack = contentRoot / "content.pack";
-    std::string bytes;
     if (std::filesystem::is_regular_file(pack, ec))
     {
-        if (!ReadBytes(pack, bytes))
+        std::string bytes;
+        if (platform::ReadWholeFile(pack, bytes) != 0)
         {
             error = pack.generic_string() + ": cannot be read";
             return {};
@@ -68,7 +56,8 @@ std::string ContentVersion(const std::filesystem::path& contentRoot, std::string
     std::string digests;
     for (const std::filesystem::path& file : files)
     {
-        if (!ReadBytes(file, bytes))
+        std::string bytes;
+        if (platform::ReadWholeFile(file, bytes) != 0)
         {
             error = file.generic_string() + ": cannot be read";
             return {};

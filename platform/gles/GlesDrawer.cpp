@@ -258,17 +258,7 @@ void GlesDrawer::Release()
     // Nothing was made unless the functions were loaded.
     if (!m_Gl.deleteBuffers)
         return;
-    for (GpuMesh& gpu : m_ModelMeshes)
-    {
-        if (gpu.vertexArray)
-            m_Gl.deleteVertexArrays(1, &gpu.vertexArray);
-        if (gpu.vertices)
-            m_Gl.deleteBuffers(1, &gpu.vertices);
-        if (gpu.indices)
-            m_Gl.deleteBuffers(1, &gpu.indices);
-    }
-    m_ModelMeshes.clear();
-    for (GpuMesh& gpu : m_Meshes)
+    auto release = [this](GpuMesh& gpu)
     {
         if (gpu.vertexArray)
             m_Gl.deleteVertexArrays(1, &gpu.vertexArray);
@@ -277,7 +267,12 @@ void GlesDrawer::Release()
         if (gpu.indices)
             m_Gl.deleteBuffers(1, &gpu.indices);
         gpu = GpuMesh{};
-    }
+    };
+    for (GpuMesh& gpu : m_ModelMeshes)
+        release(gpu);
+    m_ModelMeshes.clear();
+    for (GpuMesh& gpu : m_Meshes)
+        release(gpu);
     for (GLuint& array : m_SpriteArrays)
     {
         if (array)
