@@ -25,6 +25,19 @@ template <class T> const TypeInfo* TypeOf()
     return type;
 }
 
+// The bone a skinned model's part follows: the first object of that name below the renderer's, depth first.
+const Transform* FindBone(const Transform& under, const std::string& name)
+{
+    for (const Transform* child : under.Children())
+    {
+        if (child->Object().Name() == name)
+            return child;
+        if (const Transform* deeper = FindBone(*child, name))
+            return deeper;
+    }
+    return nullptr;
+}
+
 float SafeInverse(float v)
 {
     return v == 0.0f ? 0.0f : 1.0f / v;
@@ -158,6 +171,31 @@ void SceneDrawList::AddMesh(const MeshRenderer& renderer, const Pose& pose)
         if (!(share > 0.0f))
             return;
         scale = scale * share;
+    }
+
+    // A skinned model: each part at the pose of the bone object named after its joint, so the figure's
+    // animation moves its limbs; a part whose bone is missing stays where the bind pose puts it.
+    if (const Model* model = renderer.GetModel(); model && !model->parts.empty())
+    {
+        for (const ModelPart& part : model->parts)
+        {
+            Vector3 at = pose.position + pose.rotation * Vector3::Scale(pose.scale, part.bindPosition);
+            Quaternion turn = pose.rotation;
+            if (const Transform* bone = FindBone(renderer.Object().GetTransform(), part.joint))
+            {
+                at = bone->Position();
+                turn = bone->Rotation();
+            }
+            MeshDraw draw;
+            draw.kind = renderer.Kind();
+            draw.model = &part.geometry;
+            draw.mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
+            draw.depth = DepthOf(at);
+            draw.objectId = renderer.Object().Id();
+            FillInstance(draw.instance, at, turn, scale, color);
+            (transparent ? m_Transparent : m_Opaque).push_back(draw);
+        }
+        return;
     }
 
     MeshDraw draw;

@@ -7,7 +7,9 @@
 // up and forward, so the reader mirrors x and turns every triangle over.
 //
 // A skin lists its joints (indices into nodes), one inverse bind matrix per joint, and per vertex four
-// joint slots and weights (weights sum to one). Nothing draws skins yet: they are read and checked.
+// joint slots and weights (weights sum to one). The drawer draws a skinned model in parts, one per joint
+// (ModelPart), each at the pose of its bone object, so a figure animated by its AnimationController moves
+// them.
 #pragma once
 
 #include "platform/math/Color.h"
@@ -39,6 +41,8 @@ struct ModelSkin
     std::vector<std::array<float, 16>> inverseBinds; // column-major, one per joint
 };
 
+struct ModelPart;
+
 struct Model
 {
     std::string name;
@@ -51,5 +55,21 @@ struct Model
     ModelSkin skin;
     std::vector<std::array<std::uint16_t, 4>> joints;
     std::vector<std::array<float, 4>> weights;
+    // A skinned model is drawn in parts, one per joint that weighs most on some of its triangles
+    // (ModelParts).
+    std::vector<ModelPart> parts;
 };
+
+// One joint's share of a skinned model: the triangles that joint weighs most on, their vertices placed around
+// the joint's position in the bind pose, so that the part drawn at the pose of the scene object named after
+// the joint moves with it. Each part has geometry (and a drawer index) of its own.
+struct ModelPart
+{
+    std::string joint;    // the joint node's name: the bone object's name under the renderer's object
+    Vector3 bindPosition; // the joint's position in the model's space, in the bind pose
+    Model geometry;
+};
+
+// Splits a skinned model's mesh into its parts (replacing any it had); a model without a skin gets none.
+void SplitIntoParts(Model& model);
 } // namespace platform

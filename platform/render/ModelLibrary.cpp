@@ -44,6 +44,9 @@ const Model* ModelLibrary::Find(const std::string& name, std::string& problem)
             if (LoadModelFile(file, *model, entry.problem, shown))
             {
                 model->index = m_Count++;
+                SplitIntoParts(*model);
+                for (ModelPart& part : model->parts)
+                    part.geometry.index = m_Count++;
                 entry.model = std::move(model);
             }
         }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace platform;
@@ -212,6 +213,45 @@ struct Glb
         return out;
     }
 };
+
+// Split by joint, the runner is six parts, each around its joint where the figure's bone objects stand (so a
+// part drawn at its bone's pose is where the bind pose had it), with every triangle in exactly one part.
+TEST(CommittedModelTest, TheRunnerSplitsIntoOnePartPerBoneAroundItsJoint)
+{
+    Model runner = Load("Runner");
+    SplitIntoParts(runner);
+    const std::map<std::string, Vector3> bones = {{"Body", {0, 1.15f, 0}},     {"Head", {0, 1.82f, 0}},
+                                                  {"ArmR", {0.38f, 1.5f, 0}},  {"ArmL", {-0.38f, 1.5f, 0}},
+                                                  {"LegR", {0.15f, 0.78f, 0}}, {"LegL", {-0.15f, 0.78f, 0}}};
+    ASSERT_EQ(runner.parts.size(), bones.size());
+    size_t triangles = 0;
+    for (const ModelPart& part : runner.parts)
+    {
+        ASSERT_EQ(bones.count(part.joint), 1u) << part.joint;
+        const Vector3 at = bones.at(part.joint);
+        EXPECT_NEAR(part.bindPosition.x, at.x, 1e-3f) << part.joint;
+        EXPECT_NEAR(part.bindPosition.y, at.y, 1e-3f) << part.joint;
+        EXPECT_NEAR(part.bindPosition.z, at.z, 1e-3f) << part.joint;
+        const Mesh& mesh = part.geometry.mesh;
+        ASSERT_EQ(part.geometry.colors.size(), mesh.vertices.size()) << part.joint;
+        // Placed around the joint: the part reaches no farther than a limb's length from it.
+        for (const Vector3& v : mesh.vertices)
+            EXPECT_LT(v.Magnitude(), 1.0f) << part.joint;
+        triangles += mesh.TriangleCount();
+    }
+    EXPECT_EQ(triangles, runner.mesh.TriangleCount());
+    // A limb hangs below its joint; the head sits on its own.
+    for (const ModelPart& part : runner.parts)
+    {
+        const bool limb = part.joint.rfind("Leg", 0) == 0 || part.joint.rfind("Arm", 0) == 0;
+        EXPECT_TRUE(!limb || part.geometry.mesh.boundsMin.y < -0.4f)
+            << part.joint << " hangs below its joint";
+    }
+
+    Model plain = Load("Door");
+    SplitIntoParts(plain);
+    EXPECT_TRUE(plain.parts.empty()) << "a model without a skin is drawn whole";
+}
 
 TEST(ModelFileTest, ATriangleReadsInOurAxesWithItsMaterialsColour)
 {
