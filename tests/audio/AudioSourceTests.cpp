@@ -177,6 +177,7 @@ TEST(AudioSourceTest, TheMusicLoopsUnderTheEffectsAndTheSoundButtonPausesItUntil
     platform::RecordingAudioDevice later;
     scene.audio.SetDevice(&later);
     EXPECT_EQ(later.CountOf("Music"), 1);
+    scene.audio.SetDevice(&scene.device); // before `later` goes: the system outlives it
 }
 
 TEST(AudioSourceTest, PitchSpreadStaysInItsRangeRepeatsPerRunAndLeavesTheGameRandomAlone)
