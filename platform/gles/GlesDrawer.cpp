@@ -116,6 +116,42 @@ bool GlesDrawer::Initialise(GlProcLoader loader, const std::filesystem::path& fo
     return true;
 }
 
+// One mesh's vertex array: position and normal (and a colour) per vertex, then the per-instance attributes,
+// which advance once per instance; DrawBatch points them at its instances.
+GlesDrawer::GpuMesh GlesDrawer::UploadMesh(const std::vector<float>& interleaved, bool coloured,
+                                           const std::vector<std::uint32_t>& indices)
+{
+    const GLsizei stride = (coloured ? 10 : 6) * sizeof(float);
+    GpuMesh gpu;
+    m_Gl.genVertexArrays(1, &gpu.vertexArray);
+    m_Gl.bindVertexArray(gpu.vertexArray);
+    m_Gl.genBuffers(1, &gpu.vertices);
+    m_Gl.bindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                    interleaved.data(), GL_STATIC_DRAW);
+    m_Gl.enableVertexAttribArray(shaders::kPosition);
+    m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    m_Gl.enableVertexAttribArray(shaders::kNormal);
+    m_Gl.vertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
+    if (coloured)
+    {
+        m_Gl.enableVertexAttribArray(shaders::kVertexColor);
+        m_Gl.vertexAttribPointer(shaders::kVertexColor, 4, GL_FLOAT, GL_FALSE, stride,
+                                 Offset(6 * sizeof(float)));
+    }
+    m_Gl.genBuffers(1, &gpu.indices);
+    m_Gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    m_Gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                    indices.data(), GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(indices.size());
+    for (unsigned a = shaders::kModel; a <= shaders::kInstanceColor; ++a)
+    {
+        m_Gl.enableVertexAttribArray(a);
+        m_Gl.vertexAttribDivisor(a, 1);
+    }
+    return gpu;
+}
+
 bool GlesDrawer::BuildMeshes(std::string& error)
 {
     for (size_t k = 0; k < kKinds; ++k)
@@ -133,30 +169,7 @@ bool GlesDrawer::BuildMeshes(std::string& error)
             const Vector3 p = mesh.vertices[i], n = mesh.normals[i];
             interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
         }
-        GpuMesh& gpu = m_Meshes[k];
-        m_Gl.genVertexArrays(1, &gpu.vertexArray);
-        m_Gl.bindVertexArray(gpu.vertexArray);
-        m_Gl.genBuffers(1, &gpu.vertices);
-        m_Gl.bindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-        m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                        interleaved.data(), GL_STATIC_DRAW);
-        m_Gl.enableVertexAttribArray(shaders::kPosition);
-        m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
-        m_Gl.enableVertexAttribArray(shaders::kNormal);
-        m_Gl.vertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                 Offset(3 * sizeof(float)));
-        m_Gl.genBuffers(1, &gpu.indices);
-        m_Gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-        m_Gl.bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                        static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                        mesh.indices.data(), GL_STATIC_DRAW);
-        gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-        // The per-instance attributes advance once per instance; DrawBatch points them at its instances.
-        for (unsigned a = shaders::kModel; a <= shaders::kInstanceColor; ++a)
-        {
-            m_Gl.enableVertexAttribArray(a);
-            m_Gl.vertexAttribDivisor(a, 1);
-        }
+        m_Meshes[k] = UploadMesh(interleaved, false, mesh.indices);
     }
     m_Gl.bindVertexArray(0);
     // The primitives have no colours of their own: their vertices read this constant white.
@@ -181,30 +194,7 @@ const GlesDrawer::GpuMesh& GlesDrawer::ModelMesh(const Model& model)
         const Color c = i < model.colors.size() ? model.colors[i] : Color::White();
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
     }
-    constexpr GLsizei stride = 10 * sizeof(float);
-    m_Gl.genVertexArrays(1, &gpu.vertexArray);
-    m_Gl.bindVertexArray(gpu.vertexArray);
-    m_Gl.genBuffers(1, &gpu.vertices);
-    m_Gl.bindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    m_Gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                    interleaved.data(), GL_STATIC_DRAW);
-    m_Gl.enableVertexAttribArray(shaders::kPosition);
-    m_Gl.vertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
-    m_Gl.enableVertexAttribArray(shaders::kNormal);
-    m_Gl.vertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
-    m_Gl.enableVertexAttribArray(shaders::kVertexColor);
-    m_Gl.vertexAttribPointer(shaders::kVertexColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
-    m_Gl.genBuffers(1, &gpu.indices);
-    m_Gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-    m_Gl.bufferData(GL_ELEMENT_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                    GL_STATIC_DRAW);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    for (unsigned a = shaders::kModel; a <= shaders::kInstanceColor; ++a)
-    {
-        m_Gl.enableVertexAttribArray(a);
-        m_Gl.vertexAttribDivisor(a, 1);
-    }
+    gpu = UploadMesh(interleaved, true, mesh.indices);
     // Drawing goes on with the frame's instance buffer bound, as DrawMeshes left it.
     m_Gl.bindBuffer(GL_ARRAY_BUFFER, m_InstanceRing.Current());
     return gpu;

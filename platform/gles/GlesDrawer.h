@@ -155,6 +155,8 @@ private:
 
     bool BuildMeshes(std::string& error);
     const GpuMesh& ModelMesh(const Model& model);
+    GpuMesh UploadMesh(const std::vector<float>& interleaved, bool coloured,
+                       const std::vector<std::uint32_t>& indices);
     void BuildStreams();
     void UploadAtlas();
     void Release();
